@@ -1,0 +1,53 @@
+# Front door: `make play` builds and opens the game, `make test` builds and runs every test
+# (a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer build).
+
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+            libbox2d-dev libgles-dev libegl-dev libgl1-mesa-dri libgtest-dev libgmock-dev \
+            libbenchmark-dev librsvg2-bin imagemagick sox libsox-fmt-mp3 lame fonts-liberation2 xvfb
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD_TYPE ?= RelWithDebInfo
+TEST_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+.PHONY: play test bench deps configure build build-asan assets-sheet clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = "0" ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  else \
+	    echo "Missing packages. Run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+configure: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+
+build: configure
+	@cmake --build build -j$(JOBS)
+
+build-asan: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTENGAMES_SANITIZE=ON >/dev/null
+	@cmake --build build-asan -j$(JOBS)
+
+play: build
+	./build/tengames
+
+test: build build-asan
+	cd build && $(TEST_ENV) ctest --output-on-failure -j$(JOBS)
+	cd build-asan && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j$(JOBS)
+
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-bench -j$(JOBS)
+	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && $(TEST_ENV) "$$b"; done
+
+assets-sheet: build
+	@cmake --build build --target assets-sheet
+
+clean:
+	rm -rf build build-asan build-bench

@@ -1,0 +1,91 @@
+#pragma once
+// The director runs one scene at a time and steps the frame: main-thread queue, actions, update(),
+// scheduled functions, the scene's systems (physics), a pending scene change, drawing, and finally the
+// release of nodes nobody kept.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GLView.h"
+#include "engine/core/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+
+namespace eng {
+
+class Node;
+class Scene;
+
+// Draws a frame; the renderer implements it. The headless runtime has none.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void renderFrame(Scene* scene) = 0;
+};
+
+class Director {
+public:
+    static Director* getInstance();
+
+    GLView* getOpenGLView() const { return view_.get(); }
+    void setOpenGLView(std::unique_ptr<GLView> view);
+
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Size getWinSize() const;
+
+    void runWithScene(Scene* scene);
+    // The new scene takes over at the next frame; the old one leaves the stage and is released.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_; }
+    // Ends the program: the front end closes after the current frame.
+    void end() { ended_ = true; }
+    bool isEnded() const { return ended_; }
+
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // One frame of dt seconds. Does nothing while the animation is stopped (the main-thread queue still runs).
+    void step(float dt);
+    uint64_t getTotalFrames() const { return frame_; }
+    float getDeltaTime() const { return dt_; }
+
+    Scheduler* getScheduler() { return &scheduler_; }
+    EventDispatcher* getEventDispatcher() { return &dispatcher_; }
+
+    void setRenderer(FrameRenderer* r) { renderer_ = r; }
+    FrameRenderer* getRenderer() const { return renderer_; }
+
+    // Releases every scene and node and forgets all listeners bound to nodes; the view and fixed
+    // listeners stay. Used between test cases and at exit.
+    void purge();
+
+    // Engine internals: the release pool.
+    void autorelease(Node* node);
+    void unpool(Node* node);
+    void drainPool();
+    size_t poolSize() const;
+
+private:
+    Director() = default;
+    void setNextScene();
+
+    std::unique_ptr<GLView> view_;
+    double interval_ = 1.0 / 60;
+    Scene* running_ = nullptr;
+    Scene* next_ = nullptr;
+    bool ended_ = false;
+    bool animating_ = true;
+    uint64_t frame_ = 0;
+    float dt_ = 0;
+    Scheduler scheduler_;
+    EventDispatcher dispatcher_;
+    FrameRenderer* renderer_ = nullptr;
+    std::vector<Node*> pool_;
+};
+
+} // namespace eng

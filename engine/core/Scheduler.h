@@ -1,0 +1,35 @@
+#pragma once
+// Runs every node's actions, update() and scheduled functions once a frame, and the queue of functions
+// handed over from other threads. Work added during frame N first runs in frame N + 1.
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+class Scheduler {
+public:
+    // Safe to call from any thread; runs at the start of the next frame on the main thread.
+    void performFunctionInMainThread(std::function<void()> fn);
+    void runMainThreadQueue();
+
+    void update(float dt, uint64_t frame);
+
+    // Engine internals: nodes with actions or scheduled work.
+    void registerNode(Node* node);
+    void unregisterNode(Node* node);
+    size_t registeredCount() const { return nodes_.size(); }
+    void clear();
+
+private:
+    void compact();
+    std::vector<Node*> nodes_; // null entries are tombstones
+    bool updating_ = false;
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+};
+
+} // namespace eng

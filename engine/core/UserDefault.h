@@ -1,0 +1,59 @@
+#pragma once
+// Persistent key-value store (bool and int). Every write reaches the disk at once and atomically
+// (temporary file, flush, rename), so a crash leaves either the old or the new file, never a broken one.
+// Safe to use from several threads at once.
+//
+// File: a first line "tengames-store 1", then one "bool <key> true|false" or "int <key> <n>" line per
+// key, sorted, then a line "end". Key bytes other than letters, digits and "_-." are written as %XX.
+// Anything else (a missing end line, a garbage or repeated line) makes the whole file broken.
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+class UserDefault {
+public:
+    using Value = std::variant<bool, int>;
+
+    static UserDefault& getInstance();
+
+    // Switches to another file and loads it. An unreadable or unparsable file yields an empty store;
+    // the broken file is kept aside (renamed to "<path>.broken-<n>") and reported once in the log.
+    void setFilePath(const std::string& path);
+    std::string getFilePath() const;
+
+    // The platform's per-user data folder plus "store.txt" (created if missing).
+    static std::string defaultFilePath();
+
+    // A key stored with the other type reads as the default. An empty key is refused.
+    bool getBoolForKey(const std::string& key, bool defaultValue) const;
+    int getIntegerForKey(const std::string& key, int defaultValue) const;
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+
+    // Every key with its value, sorted by key (for tools and tests).
+    std::vector<std::pair<std::string, Value>> entries() const;
+
+    // Forgets every key in memory and on disk (tests).
+    void clear();
+
+private:
+    UserDefault() = default;
+    void ensureLoadedLocked() const;
+    void loadLocked() const;
+    bool saveLocked() const;
+    void setLocked(const std::string& key, Value value);
+
+    mutable std::mutex mutex_;
+    // Loaded on first use, so that a caller may pick the file before the default one is touched.
+    mutable bool loaded_ = false;
+    mutable std::string path_;
+    mutable std::map<std::string, Value> values_;
+    mutable bool saveFailing_ = false; // report a failing disk once, not on every write
+};
+
+} // namespace eng

@@ -1,0 +1,50 @@
+#pragma once
+// Text in a TTF font. With a text area (dimensions) the content size is the area and the text is aligned
+// inside it; without one the content size is the measured text.
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/core/TextRaster.h"
+
+namespace eng {
+
+class Label : public Node {
+public:
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size(0, 0), TextHAlignment h = TextHAlignment::LEFT,
+                                TextVAlignment v = TextVAlignment::TOP);
+    Label();
+    const char* getTypeName() const override { return "Label"; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFont(const std::string& fontFile, float fontSize);
+    const std::string& getFontFile() const { return font_; }
+    float getFontSize() const { return fontSize_; }
+    void setDimensions(const Size& d);
+    const Size& getDimensions() const { return dimensions_; }
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, v_); }
+    void setVerticalAlignment(TextVAlignment v) { setAlignment(h_, v); }
+    TextHAlignment getHorizontalAlignment() const { return h_; }
+    TextVAlignment getVerticalAlignment() const { return v_; }
+    void setTextColor(const Color4B& c) { textColor_ = c; }
+    const Color4B& getTextColor() const { return textColor_; }
+
+    // Bumped whenever what the text looks like changes (the renderer re-rasterises then).
+    unsigned getRevision() const { return revision_; }
+
+private:
+    void relayout();
+
+    std::string text_, font_;
+    float fontSize_ = 12;
+    Size dimensions_;
+    TextHAlignment h_ = TextHAlignment::LEFT;
+    TextVAlignment v_ = TextVAlignment::TOP;
+    Color4B textColor_{255, 255, 255, 255};
+    unsigned revision_ = 0;
+};
+
+} // namespace eng

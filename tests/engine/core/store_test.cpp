@@ -1,0 +1,307 @@
+#include "engine/core/UserDefault.h"
+
+#include "CoreTestSupport.h"
+#include "engine/core/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using coretest::LogCapture;
+using coretest::readBytes;
+using coretest::TempDir;
+using coretest::writeBytes;
+using eng::UserDefault;
+namespace fs = std::filesystem;
+
+UserDefault& store() { return UserDefault::getInstance(); }
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(StoreTest, MissingFileGivesDefaultsWithoutComplaint) {
+    TempDir dir;
+    LogCapture log;
+    const std::string path = dir.file("store.txt");
+    store().setFilePath(path);
+
+    EXPECT_EQ(store().getFilePath(), path);
+    EXPECT_TRUE(store().getBoolForKey("key_sound_bg", true));
+    EXPECT_EQ(store().getIntegerForKey("score_2", 99999), 99999);
+    EXPECT_TRUE(store().entries().empty());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(fs::exists(path)) << "reading alone must not create the file";
+}
+
+TEST(StoreTest, ValuesSurviveAReloadWhateverTheKey) {
+    TempDir dir;
+    LogCapture log;
+    const std::string path = dir.file("store.txt");
+    store().setFilePath(path);
+
+    const std::vector<std::pair<std::string, UserDefault::Value>> written = {
+        {"key_sound_bg", false},  {"key_sound_other", true}, {"score_7_3", 120},
+        {"score_0", -2147483647 - 1}, {"score_1", 2147483647}, {"a=b", 1},
+        {"tab\there", 2},         {"new\nline", 3},          {"two words", true},
+        {"100%", 4},              {"%41", 5},                {"caf\xc3\xa9", 6},
+        {std::string("nul\0in", 6), 7},
+    };
+    for (const auto& [key, value] : written) {
+        if (std::holds_alternative<bool>(value))
+            store().setBoolForKey(key, std::get<bool>(value));
+        else
+            store().setIntegerForKey(key, std::get<int>(value));
+    }
+
+    const std::vector<std::string> lines = linesOf(readBytes(path));
+    ASSERT_EQ(lines.size(), written.size() + 2) << "one line per key between header and end";
+    EXPECT_EQ(lines.front(), "tengames-store 1");
+    EXPECT_EQ(lines.back(), "end");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "int score_7_3 120"), lines.end());
+
+    store().setFilePath(path);
+    auto expected = written;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(store().entries(), expected);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(StoreTest, KeyStoredAsTheOtherTypeReadsAsTheDefault) {
+    TempDir dir;
+    store().setFilePath(dir.file("store.txt"));
+    store().setBoolForKey("flag", true);
+    store().setIntegerForKey("count", 1);
+
+    EXPECT_EQ(store().getIntegerForKey("flag", 42), 42);
+    EXPECT_FALSE(store().getBoolForKey("count", false));
+
+    store().setIntegerForKey("flag", 7); // a key may change type
+    EXPECT_EQ(store().getIntegerForKey("flag", 0), 7);
+    EXPECT_TRUE(store().getBoolForKey("flag", true));
+}
+
+TEST(StoreTest, EmptyKeyIsRefused) {
+    TempDir dir;
+    LogCapture log;
+    store().setFilePath(dir.file("store.txt"));
+    store().setIntegerForKey("", 5);
+
+    EXPECT_EQ(store().getIntegerForKey("", 0), 0);
+    EXPECT_TRUE(store().entries().empty());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(StoreTest, ClearForgetsInMemoryAndOnDisk) {
+    TempDir dir;
+    const std::string path = dir.file("store.txt");
+    store().setFilePath(path);
+    store().setIntegerForKey("score_6", 50);
+    store().clear();
+    EXPECT_TRUE(store().entries().empty());
+
+    store().setFilePath(path);
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 0);
+}
+
+TEST(StoreTest, UnwritableFolderKeepsValuesInMemoryAndLogsOnce) {
+    TempDir dir;
+    LogCapture log;
+    store().setFilePath(dir.file("no-such-folder/store.txt"));
+    store().setIntegerForKey("score_6", 10);
+    store().setIntegerForKey("score_6", 20);
+
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 20);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].message.find("no-such-folder/store.txt"), std::string::npos);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{});
+}
+
+TEST(StoreTest, DefaultPathIsInThePerUserDataFolder) {
+    TempDir dir;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const std::string path = UserDefault::defaultFilePath();
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(path.rfind(dir.path(), 0), 0u) << path;
+    EXPECT_EQ(fs::path(path).filename(), "store.txt");
+    EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path())) << "the folder is created";
+}
+
+struct BrokenCase {
+    const char* name;
+    std::string bytes;
+};
+
+class BrokenStoreFileTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenStoreFileTest, GivesDefaultsKeepsTheFileAsideAndLogsOnce) {
+    TempDir dir;
+    LogCapture log;
+    const std::string path = dir.file("store.txt");
+    const std::string aside = path + ".broken-1";
+    writeBytes(path, GetParam().bytes);
+
+    store().setFilePath(path);
+
+    EXPECT_TRUE(store().entries().empty());
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 0);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(readBytes(aside), GetParam().bytes) << "kept byte for byte";
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, eng::LogLevel::Warn);
+    EXPECT_NE(lines[0].message.find(path), std::string::npos) << lines[0].message;
+    EXPECT_NE(lines[0].message.find(aside), std::string::npos) << lines[0].message;
+
+    store().setIntegerForKey("score_6", 30);
+    log.reset();
+    store().setFilePath(path);
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 30);
+    EXPECT_TRUE(log.lines().empty()) << "the new file is good";
+    EXPECT_EQ(readBytes(aside), GetParam().bytes);
+}
+
+const std::string kGood = "tengames-store 1\nbool key_sound_bg false\nint score_6 120\nend\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenStoreFileTest,
+    ::testing::Values(BrokenCase{"garbage_bytes", std::string("\x89PNG\r\n\x1a\n\0\0\xff junk", 15)},
+                      BrokenCase{"empty", ""},
+                      BrokenCase{"cut_mid_line", kGood.substr(0, kGood.find("120") + 2)},
+                      BrokenCase{"cut_before_end", kGood.substr(0, kGood.find("end"))},
+                      BrokenCase{"no_final_newline", kGood.substr(0, kGood.size() - 1)},
+                      BrokenCase{"wrong_version", "tengames-store 2\nint score_6 120\nend\n"},
+                      BrokenCase{"no_header", "int score_6 120\nend\n"},
+                      BrokenCase{"garbage_line", "tengames-store 1\nint score_6 120\nhello\nend\n"},
+                      BrokenCase{"unknown_type", "tengames-store 1\nfloat speed 1.5\nend\n"},
+                      BrokenCase{"bad_bool", "tengames-store 1\nbool key_sound_bg yes\nend\n"},
+                      BrokenCase{"int_too_big", "tengames-store 1\nint score_6 2147483648\nend\n"},
+                      BrokenCase{"raw_space_in_key", "tengames-store 1\nint a b 1\nend\n"},
+                      BrokenCase{"bad_escape", "tengames-store 1\nint a%4 1\nend\n"},
+                      BrokenCase{"repeated_key", "tengames-store 1\nint score_6 1\nint score_6 2\nend\n"},
+                      BrokenCase{"crlf", "tengames-store 1\r\nint score_6 1\r\nend\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreTest, LaterBrokenFileDoesNotOverwriteAnEarlierKeptOne) {
+    TempDir dir;
+    LogCapture log;
+    const std::string path = dir.file("store.txt");
+    writeBytes(path, "first");
+    store().setFilePath(path);
+    writeBytes(path, "second");
+    store().setFilePath(path);
+
+    EXPECT_EQ(readBytes(path + ".broken-1"), "first");
+    EXPECT_EQ(readBytes(path + ".broken-2"), "second");
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST(StoreTest, WritesFromTwoThreadsAtOnceBothReachTheDisk) {
+    TempDir dir;
+    const std::string path = dir.file("store.txt");
+    store().setFilePath(path);
+    constexpr int kWrites = 200;
+    auto writer = [](const char* key) {
+        for (int i = 1; i <= kWrites; ++i)
+            store().setIntegerForKey(key, i);
+    };
+    std::thread host(writer, "score_host");
+    std::thread main(writer, "score_main");
+    host.join();
+    main.join();
+
+    store().setFilePath(path);
+    EXPECT_EQ(store().getIntegerForKey("score_host", 0), kWrites);
+    EXPECT_EQ(store().getIntegerForKey("score_main", 0), kWrites);
+}
+
+// A child process saves in a tight loop and is killed at a random moment: whatever is on disk must be
+// one complete save. The child writes k0..k3 = i in order, so a good file has k0 >= k1 >= k2 >= k3 >= k0 - 1.
+TEST(StoreTest, WriterKilledAtAnyMomentLeavesOneCompleteSave) {
+    TempDir dir;
+    LogCapture log;
+    const std::string path = dir.file("store.txt");
+    const std::vector<std::string> keys = {"k0", "k1", "k2", "k3"};
+    eng::Random delays(2024);
+
+    for (int round = 0; round < 30; ++round) {
+        store().setFilePath(path);
+        for (const auto& key : keys)
+            store().setIntegerForKey(key, 0);
+
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t parent = ::getpid();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            for (int i = 1; ::getppid() == parent; ++i) { // stop should the test runner die
+                for (const auto& key : keys)
+                    store().setIntegerForKey(key, i);
+                if (i == 1) {
+                    const char byte = 1;
+                    (void)!::write(ready[1], &byte, 1);
+                }
+            }
+            ::_exit(0); // never back into the test runner
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child saved once";
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(delays.uniformInt(0, 20000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        store().setFilePath(path);
+        ASSERT_TRUE(log.lines().empty()) << "round " << round << ": " << log.lines()[0].message;
+        const auto entries = store().entries();
+        ASSERT_EQ(entries.size(), keys.size()) << "round " << round;
+        std::vector<int> v;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            ASSERT_EQ(entries[k].first, keys[k]);
+            ASSERT_TRUE(std::holds_alternative<int>(entries[k].second));
+            v.push_back(std::get<int>(entries[k].second));
+        }
+        EXPECT_GE(v[3], 1) << "round " << round;
+        for (size_t k = 1; k < v.size(); ++k)
+            EXPECT_TRUE(v[k] <= v[k - 1] && v[k] >= v[0] - 1) << "round " << round << " k" << k << "=" << v[k];
+    }
+    for (const auto& name : filesIn(dir.path()))
+        EXPECT_EQ(name.find(".broken-"), std::string::npos) << name;
+
+    // Leftover temporaries of killed writers do not disturb the next save or load.
+    store().setIntegerForKey("k0", -1);
+    store().setFilePath(path);
+    EXPECT_EQ(store().getIntegerForKey("k0", 0), -1);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+} // namespace
