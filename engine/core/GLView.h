@@ -49,6 +49,7 @@ private:
     std::string name_;
     Size frame_;
     Size design_{0, 0};
+    Size requested_{0, 0};
     ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
     Size visible_;
     Vec2 origin_;

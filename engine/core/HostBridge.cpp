@@ -68,4 +68,22 @@ bool HostBridge::dispatch(const HostCall& call) {
     return catchAll || handler;
 }
 
+void HostBridge::registerNative(const std::string& name, NativeMethod fn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(natives_, [&](const auto& n) { return n.first == name; });
+    if (fn) natives_.emplace_back(name, std::move(fn));
+}
+
+bool HostBridge::callNative(const std::string& name, const std::vector<std::string>& args) {
+    NativeMethod fn;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& n : natives_)
+            if (n.first == name) fn = n.second;
+    }
+    if (!fn) return false;
+    fn(args); // outside the lock: the native may call host methods
+    return true;
+}
+
 } // namespace eng

@@ -34,7 +34,14 @@ public:
                         HostMethod fn);
     // A handler for every call, registered or not (the driver's recording host). Empty to remove.
     void setCatchAll(HostMethod fn);
-    void clear(); // forget every method and the catch-all
+    void clear(); // forget every method and the catch-all (natives stay)
+
+    // Native callbacks: functions of the application that the host calls (after a sign-in, when a picked
+    // photo is saved). The application registers them by name; the host may call from any thread.
+    using NativeMethod = std::function<void(const std::vector<std::string>& args)>;
+    void registerNative(const std::string& name, NativeMethod fn);
+    // Returns false if no native of that name is registered.
+    bool callNative(const std::string& name, const std::vector<std::string>& args = {});
 
     // Returns true if some handler took the call.
     bool callStaticVoidMethod(const std::string& classPath, const std::string& method,
@@ -54,6 +61,7 @@ private:
     std::mutex mutex_;
     std::vector<Entry> methods_;
     HostMethod catchAll_;
+    std::vector<std::pair<std::string, NativeMethod>> natives_;
 };
 
 } // namespace eng

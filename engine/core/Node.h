@@ -21,6 +21,15 @@ class Scene;
 class Touch;
 class RenderQueue;
 
+// Receives what a node kind wants tools to see of it (the driver's tree: text, picture, state).
+class NodeInspector {
+public:
+    virtual ~NodeInspector() = default;
+    virtual void text(const char* key, const std::string& value) = 0;
+    virtual void number(const char* key, double value) = 0;
+    virtual void boolean(const char* key, bool value) = 0;
+};
+
 class Node {
 public:
     static constexpr int kInvalidTag = -1;
@@ -202,6 +211,8 @@ public:
     // Drawing hook for the renderer: emit this node's own commands (children are visited by the renderer).
     virtual void draw(RenderQueue& queue, const AffineTransform& world) { (void)queue; (void)world; }
     const std::vector<EventListener*>& ownedListeners() const { return listenerView_; }
+    // Tools hook: report the kind's own state (text, file, enabled ...).
+    virtual void inspect(NodeInspector& out) const { (void)out; }
 
 protected:
     void markTransformDirty();

@@ -2,6 +2,7 @@
 // Touches, keys and named custom events, and the listeners that hear them.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Geometry.h"

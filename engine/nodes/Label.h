@@ -16,6 +16,7 @@ public:
                                 TextVAlignment v = TextVAlignment::TOP);
     Label();
     const char* getTypeName() const override { return "Label"; }
+    void inspect(NodeInspector& out) const override { out.text("text", text_); }
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

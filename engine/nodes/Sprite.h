@@ -23,6 +23,9 @@ public:
 
     Sprite();
     const char* getTypeName() const override { return "Sprite"; }
+    void inspect(NodeInspector& out) const override;
+    // True while a program other than the standard one (the grey shader) draws this sprite.
+    bool hasCustomProgram() const;
 
     bool initWithFile(const std::string& file);
     bool initWithFile(const std::string& file, const Rect& rect);

@@ -1,0 +1,71 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Node.h"
+
+namespace eng {
+
+void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(std::move(fn));
+}
+
+void Scheduler::runMainThreadQueue() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        work.swap(queue_);
+    }
+    for (auto& fn : work) fn();
+}
+
+void Scheduler::registerNode(Node* node) {
+    if (node->inScheduler_) return;
+    node->inScheduler_ = true;
+    nodes_.push_back(node);
+}
+
+void Scheduler::unregisterNode(Node* node) {
+    if (!node->inScheduler_) return;
+    node->inScheduler_ = false;
+    auto it = std::find(nodes_.begin(), nodes_.end(), node);
+    if (it == nodes_.end()) return;
+    if (updating_)
+        *it = nullptr;
+    else
+        nodes_.erase(it);
+}
+
+void Scheduler::update(float dt, uint64_t frame) {
+    updating_ = true;
+    // Three passes so that every action of a frame has run before any update(), and every update()
+    // before any scheduled function. Nodes registered during the pass start next frame anyway.
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (Node* n = nodes_[i]) n->stepActions(dt, frame);
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (Node* n = nodes_[i]) n->stepUpdate(dt, frame);
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (Node* n = nodes_[i]) n->stepTimers(dt, frame);
+    updating_ = false;
+    compact();
+}
+
+void Scheduler::compact() {
+    std::erase_if(nodes_, [](Node* n) {
+        if (!n) return true;
+        if (n->hasScheduledWork()) return false;
+        n->inScheduler_ = false;
+        return true;
+    });
+}
+
+void Scheduler::clear() {
+    for (Node* n : nodes_)
+        if (n) n->inScheduler_ = false;
+    nodes_.clear();
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.clear();
+}
+
+} // namespace eng

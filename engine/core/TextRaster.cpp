@@ -1,0 +1,171 @@
+#include "engine/core/TextRaster.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+std::mutex g_fontMutex;
+std::map<std::pair<std::string, int>, TTF_Font*> g_fonts;
+std::set<std::string> g_missingFonts;
+
+bool ensureTtf() {
+    if (TTF_WasInit()) return true;
+    if (TTF_Init() != 0) {
+        ENG_LOGE("font", "cannot start the font library: %s", TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+// Caller holds g_fontMutex.
+TTF_Font* font(const std::string& file, int pixelSize) {
+    if (!ensureTtf() || file.empty()) return nullptr;
+    auto key = std::make_pair(file, pixelSize);
+    if (auto it = g_fonts.find(key); it != g_fonts.end()) return it->second;
+    if (g_missingFonts.count(file)) return nullptr;
+    std::string path = FileUtils::getInstance().fullPath(file);
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f) {
+        g_missingFonts.insert(file);
+        ENG_LOGE("font", "cannot open font \"%s\": %s", file.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    g_fonts[key] = f;
+    return f;
+}
+
+int pixelSize(float fontSize, float scale) { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
+
+// Text width in pixels; without a font an estimate keeps layouts sensible.
+int textWidth(TTF_Font* f, const std::string& s, int px) {
+    if (s.empty()) return 0;
+    if (!f) return static_cast<int>(std::lround(px * 0.55 * s.size()));
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return w;
+}
+
+int lineSkip(TTF_Font* f, int px) { return f ? TTF_FontLineSkip(f) : static_cast<int>(std::lround(px * 1.15)); }
+
+std::vector<std::string> splitLines(TTF_Font* f, int px, const std::string& text, float maxWidthPx) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (maxWidthPx <= 0 || textWidth(f, para, px) <= maxWidthPx) {
+            lines.push_back(para);
+        } else {
+            std::string line;
+            size_t i = 0;
+            while (i <= para.size()) {
+                size_t sp = para.find(' ', i);
+                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+                std::string candidate = line.empty() ? word : line + " " + word;
+                if (!line.empty() && textWidth(f, candidate, px) > maxWidthPx) {
+                    lines.push_back(line);
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+                if (sp == std::string::npos) break;
+                i = sp + 1;
+            }
+            lines.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+Size measureText(const TextStyle& style, const std::string& text, float maxWidth) {
+    std::lock_guard<std::mutex> lock(g_fontMutex);
+    int px = pixelSize(style.fontSize, 1);
+    TTF_Font* f = font(style.fontFile, px);
+    auto lines = splitLines(f, px, text, maxWidth);
+    int w = 0;
+    for (auto& l : lines) w = std::max(w, textWidth(f, l, px));
+    return Size(static_cast<float>(w), static_cast<float>(lineSkip(f, px) * lines.size()));
+}
+
+float lineHeight(const TextStyle& style) {
+    std::lock_guard<std::mutex> lock(g_fontMutex);
+    int px = pixelSize(style.fontSize, 1);
+    return static_cast<float>(lineSkip(font(style.fontFile, px), px));
+}
+
+Image rasterizeText(const TextStyle& style, const std::string& text, const Size& area, TextHAlignment h,
+                    TextVAlignment v, float scale) {
+    std::lock_guard<std::mutex> lock(g_fontMutex);
+    Image img;
+    int px = pixelSize(style.fontSize, scale);
+    TTF_Font* f = font(style.fontFile, px);
+    if (!f) return img;
+    auto lines = splitLines(f, px, text, area.width * scale);
+    int skip = lineSkip(f, px);
+    int blockW = 0;
+    for (auto& l : lines) blockW = std::max(blockW, textWidth(f, l, px));
+    int blockH = skip * static_cast<int>(lines.size());
+    img.width = area.width > 0 ? static_cast<int>(std::ceil(area.width * scale)) : blockW;
+    img.height = area.height > 0 ? static_cast<int>(std::ceil(area.height * scale)) : blockH;
+    if (img.width <= 0 || img.height <= 0) return Image{};
+    img.pixels.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
+
+    int top = 0;
+    if (v == TextVAlignment::CENTER) top = (img.height - blockH) / 2;
+    if (v == TextVAlignment::BOTTOM) top = img.height - blockH;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) continue;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!rgba) continue;
+        int left = 0;
+        if (h == TextHAlignment::CENTER) left = (img.width - rgba->w) / 2;
+        if (h == TextHAlignment::RIGHT) left = img.width - rgba->w;
+        int y0 = top + static_cast<int>(i) * skip;
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y) {
+            int dy = y0 + y;
+            if (dy < 0 || dy >= img.height) continue;
+            const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x) {
+                int dx = left + x;
+                if (dx < 0 || dx >= img.width) continue;
+                uint8_t a = src[x * 4 + 3];
+                uint8_t* d = &img.pixels[(static_cast<size_t>(dy) * img.width + dx) * 4];
+                uint8_t m = std::max(d[3], a);
+                d[0] = d[1] = d[2] = d[3] = m;
+            }
+        }
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+    }
+    return img;
+}
+
+void releaseFonts() {
+    std::lock_guard<std::mutex> lock(g_fontMutex);
+    for (auto& [key, f] : g_fonts) TTF_CloseFont(f);
+    g_fonts.clear();
+    g_missingFonts.clear();
+}
+
+} // namespace eng

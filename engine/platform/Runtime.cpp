@@ -1,0 +1,74 @@
+#include "engine/platform/Runtime.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/UserDefault.h"
+#include "engine/platform/Application.h"
+
+namespace eng {
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {}
+
+Runtime::~Runtime() { Director::getInstance()->purge(); }
+
+bool Runtime::launch(GLView* view) {
+    if (launched_) return true;
+    auto& files = FileUtils::getInstance();
+    std::string root = options_.assetRoot.empty() ? FileUtils::findAssetRoot() : options_.assetRoot;
+    if (root.empty()) ENG_LOGW("runtime", "no asset folder found beside the program; pictures and sounds are missing");
+    files.setAssetRoot(root);
+    UserDefault::getInstance().setFilePath(options_.storePath.empty() ? UserDefault::defaultFilePath()
+                                                                     : options_.storePath);
+    Random::shared().setSeed(options_.seed);
+
+    if (!Application::getInstance() && options_.startHook) options_.startHook();
+    Application* app = Application::getInstance();
+    if (!app) {
+        ENG_LOGE("runtime", "the start hook created no application");
+        return false;
+    }
+    app->initGLContextAttrs();
+    Director* d = Director::getInstance();
+    d->purge();
+    if (view)
+        d->setOpenGLView(std::unique_ptr<GLView>(view));
+    else
+        d->setOpenGLView(std::make_unique<GLView>("headless", options_.frameSize));
+    launched_ = true;
+    return app->applicationDidFinishLaunching();
+}
+
+void Runtime::step(int frames) {
+    for (int i = 0; i < frames; ++i) Director::getInstance()->step(kFrameSeconds);
+}
+
+void Runtime::advance(float seconds) {
+    if (seconds <= 0) return;
+    step(static_cast<int>(std::lround(seconds / kFrameSeconds)));
+}
+
+void Runtime::touch(TouchPhase phase, const Vec2& viewPoint) {
+    Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, viewPoint);
+}
+
+void Runtime::tap(const Vec2& viewPoint) {
+    touch(TouchPhase::Began, viewPoint);
+    touch(TouchPhase::Ended, viewPoint);
+}
+
+void Runtime::keyReleased(KeyCode code) { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(code); }
+
+void Runtime::enterBackground() {
+    if (auto* app = Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void Runtime::enterForeground() {
+    if (auto* app = Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+} // namespace eng
