@@ -19,7 +19,10 @@ public:
     virtual ~Action() = default;
 
     // Binds the action to its node and captures start values.
-    virtual void startWithTarget(Node* target) { target_ = target; }
+    virtual void startWithTarget(Node* target) {
+        target_ = target;
+        done_ = false;
+    }
     // Advances by dt. Returns the time left over once the action has finished (>= 0), or -1 while running.
     virtual float advance(float dt) = 0;
     virtual bool isDone() const { return done_; }
