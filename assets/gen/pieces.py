@@ -100,7 +100,7 @@ def shape_d(shape, cx, cy):
     if shape == "heart":
         return heart_path(cx, cy + 1, 21.5), 2
     if shape == "hexagon":
-        return path_of(regular(cx, cy, 20.5, 6, start_deg=0)), 6
+        return path_of(regular(cx, cy, 24, 6, start_deg=0)), 4
     if shape == "drop":
         return drop_path(cx, cy + 3, 19.5), 2
     if shape == "crescent":

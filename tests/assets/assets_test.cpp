@@ -5,10 +5,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,7 +18,9 @@
 
 namespace {
 
-std::string assetPath(const std::string &rel) { return std::string(TG_ASSET_ROOT) + "/my/" + rel; }
+std::string assetPath(const std::string &rel) {
+    return std::string(TG_ASSET_ROOT) + "/my/" + rel;
+}
 
 std::vector<unsigned char> readAll(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,25 +58,25 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {"bg/bg.jpg", 900, 1600},          {"bg/bg2.jpg", 900, 1600},        {"bg/jigsaw.jpg", 600, 600},
-    {"bg/billiard.png", 343, 640},     {"bg/path.png", 450, 616},        {"btn/score.png", 450, 150},
-    {"btn/ti_shi_k.jpg", 450, 180},    {"btn/home.png", 84, 84},         {"btn/refresh.png", 84, 84},
-    {"btn/music.png", 84, 84},         {"btn/sound.png", 84, 84},        {"btn/rate.png", 84, 84},
-    {"btn/rank.png", 84, 84},          {"btn/yes.png", 100, 60},         {"btn/no.png", 100, 60},
-    {"btn/play.png", 200, 76},         {"btn/pt.png", 30, 30},           {"btn/radio_normal.png", 40, 40},
-    {"btn/radio_active.png", 40, 40},  {"btn/JinDu.png", 400, 24},       {"btn/JinDu2.png", 32, 32},
-    {"btn/line.png", 450, 4},          {"btn/link_k.png", 56, 56},       {"btn/link_line.png", 8, 56},
-    {"btn/stars.png", 32, 32},         {"btn/tuo_wei.png", 32, 32},      {"btn/shooter.png", 90, 90},
-    {"btn/eye.png", 14, 14},           {"btn/snake.png", 40, 40},        {"btn/xuan_zhuan.png", 120, 80},
-    {"btn/down.png", 120, 80},         {"btn/right.png", 120, 80},       {"btn/bai_qiu.png", 50, 50},
-    {"btn/qiu_gan.png", 12, 320},      {"bubble/1/1.png", 56, 56},       {"bubble/1/2.png", 56, 56},
-    {"bubble/1/3.png", 56, 56},        {"bubble/1/4.png", 56, 56},       {"bubble/1/5.png", 56, 56},
-    {"bubble/1/6.png", 56, 56},        {"bubble/1/7.png", 56, 56},       {"bubble/1/8.png", 56, 56},
-    {"bubble/1/9.png", 56, 56},        {"bubble/1/10.png", 56, 56},      {"bubble/1/xx.png", 56, 56},
-    {"bubble/1/zha_dan.png", 56, 56},  {"bubble/2/1.png", 50, 50},       {"bubble/2/2.png", 50, 50},
-    {"bubble/2/3.png", 50, 50},        {"bubble/2/4.png", 50, 50},       {"bubble/2/5.png", 50, 50},
-    {"bubble/2/6.png", 50, 50},        {"bubble/2/7.png", 50, 50},       {"bubble/2/8.png", 50, 50},
-    {"bubble/2/9.png", 50, 50},        {"bubble/2/10.png", 50, 50},
+    {"bg/bg.jpg", 900, 1600},         {"bg/bg2.jpg", 900, 1600},   {"bg/jigsaw.jpg", 600, 600},
+    {"bg/billiard.png", 343, 640},    {"bg/path.png", 450, 616},   {"btn/score.png", 450, 150},
+    {"btn/ti_shi_k.jpg", 450, 180},   {"btn/home.png", 84, 84},    {"btn/refresh.png", 84, 84},
+    {"btn/music.png", 84, 84},        {"btn/sound.png", 84, 84},   {"btn/rate.png", 84, 84},
+    {"btn/rank.png", 84, 84},         {"btn/yes.png", 100, 60},    {"btn/no.png", 100, 60},
+    {"btn/play.png", 200, 76},        {"btn/pt.png", 30, 30},      {"btn/radio_normal.png", 40, 40},
+    {"btn/radio_active.png", 40, 40}, {"btn/JinDu.png", 400, 24},  {"btn/JinDu2.png", 32, 32},
+    {"btn/line.png", 450, 4},         {"btn/link_k.png", 56, 56},  {"btn/link_line.png", 8, 56},
+    {"btn/stars.png", 32, 32},        {"btn/tuo_wei.png", 32, 32}, {"btn/shooter.png", 90, 90},
+    {"btn/eye.png", 14, 14},          {"btn/snake.png", 40, 40},   {"btn/xuan_zhuan.png", 120, 80},
+    {"btn/down.png", 120, 80},        {"btn/right.png", 120, 80},  {"btn/bai_qiu.png", 50, 50},
+    {"btn/qiu_gan.png", 12, 320},     {"bubble/1/1.png", 56, 56},  {"bubble/1/2.png", 56, 56},
+    {"bubble/1/3.png", 56, 56},       {"bubble/1/4.png", 56, 56},  {"bubble/1/5.png", 56, 56},
+    {"bubble/1/6.png", 56, 56},       {"bubble/1/7.png", 56, 56},  {"bubble/1/8.png", 56, 56},
+    {"bubble/1/9.png", 56, 56},       {"bubble/1/10.png", 56, 56}, {"bubble/1/xx.png", 56, 56},
+    {"bubble/1/zha_dan.png", 56, 56}, {"bubble/2/1.png", 50, 50},  {"bubble/2/2.png", 50, 50},
+    {"bubble/2/3.png", 50, 50},       {"bubble/2/4.png", 50, 50},  {"bubble/2/5.png", 50, 50},
+    {"bubble/2/6.png", 50, 50},       {"bubble/2/7.png", 50, 50},  {"bubble/2/8.png", 50, 50},
+    {"bubble/2/9.png", 50, 50},       {"bubble/2/10.png", 50, 50},
 };
 
 class PictureTest : public testing::TestWithParam<PictureCase> {};
@@ -161,7 +163,9 @@ std::vector<Point> readTrack() {
     return points;
 }
 
-float dist(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float dist(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 TEST(TrackTest, PointsAreEvenlySpacedInsideThePlayArea) {
     std::vector<unsigned char> bytes = readAll(assetPath("data/data"));
@@ -197,20 +201,25 @@ TEST(TrackTest, DistantStretchesKeepApart) {
 }
 
 // The picture is drawn with its bottom edge 30 units above the design bottom, so pixel (px, py) from
-// its top left is the design point (px, 30 + height - py): every point must land on the drawn track,
-// and the end on the dark hole.
+// its top left is the design point (px, 30 + height - py): every point must land in the dark groove
+// of the drawn track (not on its light rim), and the end on the hole.
 TEST(TrackTest, PictureShowsTheTrackUnderEveryPoint) {
     std::vector<Point> pts = readTrack();
     ASSERT_FALSE(pts.empty());
     Surface s = loadRgba("bg/path.png");
     ASSERT_TRUE(s);
+    const Point end = pts.back();
     for (size_t i = 0; i < pts.size(); i += 25) {
+        if (dist(pts[i], end) < 40) {
+            break; // the golden ring of the hole
+        }
         const int px = std::lround(pts[i].x);
         const int py = std::lround(30 + s->h - pts[i].y);
         ASSERT_TRUE(px >= 0 && px < s->w && py >= 0 && py < s->h) << i;
-        EXPECT_GT(pixelAt(s.get(), px, py).a, 200) << "point " << i;
+        const Rgba c = pixelAt(s.get(), px, py);
+        EXPECT_GT(c.a, 200) << "point " << i;
+        EXPECT_LT(c.r + c.g + c.b, 480) << "point " << i;
     }
-    const Point end = pts.back();
     Rgba hole = pixelAt(s.get(), std::lround(end.x), std::lround(30 + s->h - end.y));
     EXPECT_LT(hole.r + hole.g + hole.b, 90);
 }
@@ -244,8 +253,8 @@ double mp3Seconds(const std::vector<unsigned char> &d) {
         const size_t size = samples / 8 * kbps * 1000 / hz + pad;
         // The encoder's leading "Xing"/"Info" frame carries only a tag; players do not sound it.
         const std::string head(d.begin() + pos, d.begin() + std::min(d.size(), pos + 64));
-        const bool tag = frames == 0 && (head.find("Xing") != std::string::npos ||
-                                         head.find("Info") != std::string::npos);
+        const bool tag =
+            frames == 0 && (head.find("Xing") != std::string::npos || head.find("Info") != std::string::npos);
         if (!tag) {
             seconds += double(samples) / hz;
         }
