@@ -85,7 +85,7 @@ void Node::addChild(Node* child, int z, int tag) {
 
 void Node::addChild(Node* child, int z, const std::string& name) {
     if (!child || child->parent_ || child == this) return;
-    child->name_ = name;
+    child->setName(name);
     insertChild(child, z);
 }
 
@@ -123,22 +123,31 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-Node* Node::getChildByName(const std::string& name) const {
+void Node::setName(const std::string& name) {
+    name_ = name;
+    nameHash_ = std::hash<std::string_view>{}(name_);
+}
+
+Node* Node::getChildByName(std::string_view name, size_t hash) const {
     if (name.empty()) return nullptr;
     for (Node* c : children_)
-        if (c->name_ == name) return c;
+        if (c->nameHash_ == hash && c->name_ == name) return c;
     return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    return getChildByName(name, std::hash<std::string_view>{}(name));
 }
 
 Node* Node::getChildByPath(const std::string& path) const {
     const Node* cur = this;
-    size_t pos = 0;
-    while (cur && pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-        cur = cur->getChildByName(part);
-        if (slash == std::string::npos) break;
-        pos = slash + 1;
+    std::string_view rest(path);
+    while (cur) {
+        size_t slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
+        cur = cur->getChildByName(part, std::hash<std::string_view>{}(part));
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
     }
     return const_cast<Node*>(cur == this ? nullptr : cur);
 }

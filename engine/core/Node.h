@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -66,6 +67,7 @@ public:
     Node* getChildByName(const std::string& name) const;
     // Name path "score/sub_score": each step is a child name.
     Node* getChildByPath(const std::string& path) const;
+    Node* getChildByName(std::string_view name, size_t hash) const;
     template <class T> T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
     template <class T> T* getChildByName(const std::string& n) const { return dynamic_cast<T*>(getChildByName(n)); }
     // Children in draw order (local z-order, then insertion).
@@ -85,7 +87,7 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     const std::string& getName() const { return name_; }
-    void setName(const std::string& name) { name_ = name; }
+    void setName(const std::string& name);
 
     // --- transform and look ---
     virtual void setPosition(const Vec2& p);
@@ -229,6 +231,7 @@ private:
     mutable bool childrenSorted_ = true;
     int tag_ = kInvalidTag;
     std::string name_;
+    size_t nameHash_ = 0; // compared before the name, so lookups among many children stay cheap
 
     Vec2 position_;
     Vec2 anchor_;
