@@ -307,8 +307,11 @@ def score_panel():
     gloss = doc.lin([(0, "#ffffff", 0.22), (1, "#ffffff", 0)])
     doc.add('<rect x="0" y="0" width="450" height="44" fill="%s"/>' % gloss)
     # The score sits on a darker inset along the bottom.
+    # The score sits on a darker inset along the bottom; it spans the whole width because one game
+    # writes the score from the left edge and the others centre it. The falling-blocks preview
+    # shows over its right end.
     inset = doc.lin([(0, "#1b0a3e", 0.65), (1, "#1b0a3e", 0.35)])
-    doc.add('<rect x="60" y="84" width="330" height="50" rx="22" fill="%s" stroke="#8d6ad6" stroke-width="1.5" '
+    doc.add('<rect x="12" y="80" width="426" height="54" rx="22" fill="%s" stroke="#8d6ad6" stroke-width="1.5" '
             'stroke-opacity="0.6"/>' % inset)
     doc.add('<path d="M22 138 H428" stroke="#ffffff" stroke-opacity="0.25" stroke-width="1"/>')
     return doc.svg()

@@ -40,7 +40,7 @@ def menu_background():
     rng = random.Random(11)
     sky = doc.lin([(0, "#ffd6ec"), (0.45, "#e9dcff"), (1, "#c9f0ff")])
     doc.add('<rect width="%d" height="%d" fill="%s"/>' % (w, h, sky))
-    glow = doc.rad([(0, "#ffffff", 0.85), (1, "#ffffff", 0)])
+    glow = doc.rad([(0, "#ffffff", 0.55), (1, "#ffffff", 0)])
     doc.add('<ellipse cx="450" cy="760" rx="520" ry="560" fill="%s"/>' % glow)
     # Sun rays behind the play button.
     rays = []
@@ -49,7 +49,7 @@ def menu_background():
         a1 = math.radians(i * 22.5 + 9)
         rays.append("M450 800 L%s %s L%s %s Z" % (fmt(450 + 1400 * math.cos(a0)), fmt(800 + 1400 * math.sin(a0)),
                                                 fmt(450 + 1400 * math.cos(a1)), fmt(800 + 1400 * math.sin(a1))))
-    fade = doc.rad([(0, "#ffffff", 0.5), (0.6, "#ffffff", 0.12), (1, "#ffffff", 0)], cx=450, cy=800, r=900,
+    fade = doc.rad([(0, "#ffffff", 0.35), (0.6, "#ffffff", 0.1), (1, "#ffffff", 0)], cx=450, cy=800, r=900,
                    user=True)
     doc.add('<path d="%s" fill="%s"/>' % (" ".join(rays), fade))
     _bokeh(doc, rng, w, h, 40, ["#ffffff", "#ffc2e0", "#bfe6ff", "#fff1b0"], 20, 90, 0.25, 0.6)

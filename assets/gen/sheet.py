@@ -25,10 +25,14 @@ def entries():
     return sorted(table.items(), key=lambda kv: (-kv[1][1], kv[0]))
 
 
+def label(name, w, h):
+    return "my/%s %dx%d" % (name, w, h)
+
+
 def layout(items):
     placed, x, y, shelf = [], PAD, PAD, 0
     for name, (w, h) in items:
-        cell_w = max(w, 8 * len("my/" + name)) + PAD
+        cell_w = max(w, int(7.5 * len(label(name, w, h)))) + PAD
         if x + cell_w > SHEET_W and x > PAD:
             x, y, shelf = PAD, y + shelf + LABEL_H + PAD, 0
         placed.append((name, w, h, x, y))
@@ -53,8 +57,8 @@ def main():
         href = os.path.join(os.path.abspath(args.root), "my", name)
         doc.add('<rect x="%d" y="%d" width="%d" height="%d" fill="url(#%s)"/>' % (x, y, w, h, checker))
         doc.add('<image x="%d" y="%d" width="%d" height="%d" xlink:href="file://%s"/>' % (x, y, w, h, href))
-        doc.add('<text x="%d" y="%d" font-family="%s" font-size="13" fill="#ffffff">my/%s %dx%d</text>' % (
-            x, y + h + 16, FONT, name, w, h))
+        doc.add('<text x="%d" y="%d" font-family="%s" font-size="13" fill="#ffffff">%s</text>' % (
+            x, y + h + 16, FONT, label(name, w, h)))
     svg_path = os.path.join(os.path.abspath(args.root), "assets-sheet.svg")
     with open(svg_path, "w") as f:
         f.write(doc.svg())
