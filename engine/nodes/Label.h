@@ -2,6 +2,7 @@
 // Text in a TTF font. With a text area (dimensions) the content size is the area and the text is aligned
 // inside it; without one the content size is the measured text.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -9,12 +10,15 @@
 
 namespace eng {
 
+class Texture2D;
+
 class Label : public Node {
 public:
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size(0, 0), TextHAlignment h = TextHAlignment::LEFT,
                                 TextVAlignment v = TextVAlignment::TOP);
     Label();
+    ~Label() override;
     const char* getTypeName() const override { return "Label"; }
     void inspect(NodeInspector& out) const override { out.text("text", text_); }
 
@@ -35,6 +39,9 @@ public:
 
     // Bumped whenever what the text looks like changes (the renderer re-rasterises then).
     unsigned getRevision() const { return revision_; }
+    void draw(RenderQueue& queue, const AffineTransform& world) override;
+    // The text as last rasterised for drawing (null before the first frame).
+    Texture2D* getRasterTexture() const { return raster_.get(); }
 
 private:
     void relayout();
@@ -46,6 +53,10 @@ private:
     TextVAlignment v_ = TextVAlignment::TOP;
     Color4B textColor_{255, 255, 255, 255};
     unsigned revision_ = 0;
+    // Drawing cache: re-rasterised when the revision or the pixel scale changes.
+    std::unique_ptr<Texture2D> raster_;
+    unsigned rasterRevision_ = 0;
+    float rasterScale_ = 0;
 };
 
 } // namespace eng

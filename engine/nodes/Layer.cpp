@@ -1,6 +1,7 @@
 #include "engine/nodes/Layer.h"
 
 #include "engine/core/Director.h"
+#include "engine/render/RenderQueue.h"
 
 namespace eng {
 
@@ -30,6 +31,18 @@ bool LayerColor::init() {
     Layer::init();
     if (initialSize_.width >= 0 && initialSize_.height >= 0) setContentSize(initialSize_);
     return true;
+}
+
+} // namespace eng
+
+namespace eng {
+
+void LayerColor::draw(RenderQueue& queue, const AffineTransform& world) {
+    const Size& s = getContentSize();
+    if (s.width <= 0 || s.height <= 0) return;
+    Vertex quad[4];
+    makeQuad(quad, world, Rect(0, 0, s.width, s.height), 0, 0, 1, 1, queue.nodeColor());
+    queue.addQuad(nullptr, nullptr, BlendMode::Premultiplied, quad);
 }
 
 } // namespace eng

@@ -20,6 +20,7 @@ public:
     explicit LayerColor(const Color4B& color, Size size = {-1, -1});
     bool init() override;
     const char* getTypeName() const override { return "LayerColor"; }
+    void draw(RenderQueue& queue, const AffineTransform& world) override;
 
 private:
     Size initialSize_;

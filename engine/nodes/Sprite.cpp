@@ -2,6 +2,7 @@
 
 #include "engine/core/GLProgram.h"
 #include "engine/core/Texture.h"
+#include "engine/render/RenderQueue.h"
 
 namespace eng {
 
@@ -69,6 +70,25 @@ bool Sprite::hasCustomProgram() const {
 void Sprite::inspect(NodeInspector& out) const {
     out.text("file", file_);
     out.boolean("gray", hasCustomProgram());
+}
+
+} // namespace eng
+
+namespace eng {
+
+void Sprite::draw(RenderQueue& queue, const AffineTransform& world) {
+    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    const float w = float(texture_->getPixelsWide()), h = float(texture_->getPixelsHigh());
+    if (w <= 0 || h <= 0) return;
+    float u0 = rect_.getMinX() / w, u1 = rect_.getMaxX() / w;
+    // Picture rows run from the top: the rectangle's bottom edge is its larger v.
+    float vBottom = rect_.getMaxY() / h, vTop = rect_.getMinY() / h;
+    if (flipX_) std::swap(u0, u1);
+    if (flipY_) std::swap(vBottom, vTop);
+    Vertex quad[4];
+    makeQuad(quad, world, Rect(0, 0, getContentSize().width, getContentSize().height), u0, vBottom, u1, vTop,
+             queue.nodeColor());
+    queue.addQuad(texture_, program_.get(), BlendMode::Premultiplied, quad);
 }
 
 } // namespace eng

@@ -45,6 +45,8 @@ public:
     void setGLProgram(std::shared_ptr<GLProgram> program) { program_ = std::move(program); }
     const std::shared_ptr<GLProgram>& getGLProgram() const { return program_; }
 
+    void draw(RenderQueue& queue, const AffineTransform& world) override;
+
 private:
     Texture2D* texture_ = nullptr;
     std::string file_;

@@ -1,0 +1,132 @@
+#pragma once
+// The OpenGL ES 2.0 renderer. Create it while a GL ES 2 context is current and hand it to the director
+// (Director::setRenderer); it must be destroyed before that context.
+//
+// A frame: the tree is walked once into commands (global z-order first, then the tree's own order:
+// children of negative local z, the node itself, the other children), commands are cut into batches of
+// the same texture, program, blend mode and clip state, and each batch is one draw call. A command may
+// join an earlier batch of the same state when it overlaps nothing drawn in between, so interleaved
+// pictures that do not overlap (a board of candies) still batch.
+//
+// World (design) units map to frame pixels as the GLView maps them (scale and centring); see
+// docs/rendering.md for rendering to a texture and composing transitions.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Geometry.h"
+#include "engine/render/RenderQueue.h"
+
+namespace eng {
+
+class Node;
+class Scene;
+class TransitionScene;
+class Texture2D;
+class GLProgram;
+class Renderer;
+
+// Composes a running transition out of its two scenes. One instance can be registered for the process.
+class TransitionPainter {
+public:
+    virtual ~TransitionPainter() = default;
+    virtual void paint(Renderer &renderer, TransitionScene &transition) = 0;
+};
+
+// An offscreen colour target with a stencil buffer. Its texture can be drawn like any other (sprites,
+// drawTexture); the renderer accounts for GL's bottom-up rows.
+class RenderTexture {
+public:
+    // Size in pixels. Needs a renderer alive (and its context current).
+    RenderTexture(int widthPixels, int heightPixels);
+    ~RenderTexture();
+    RenderTexture(const RenderTexture &) = delete;
+    RenderTexture &operator=(const RenderTexture &) = delete;
+    bool isValid() const { return fbo_ != 0; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    Texture2D *getTexture() const { return texture_.get(); }
+
+private:
+    friend class Renderer;
+    int width_, height_;
+    unsigned fbo_ = 0, stencil_ = 0;
+    unsigned generation_ = 0;
+    std::unique_ptr<Texture2D> texture_;
+};
+
+struct RenderStats {
+    unsigned drawCalls = 0;
+    unsigned commands = 0;
+    unsigned vertices = 0;
+};
+
+class Renderer : public FrameRenderer {
+public:
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer &) = delete;
+    Renderer &operator=(const Renderer &) = delete;
+
+    // False when the context lacks what we need (the standard program failed to build).
+    bool isReady() const { return ready_; }
+
+    // Pixels of the default framebuffer; 0 x 0 (the default) uses the GLView's frame size.
+    void setDrawableSize(int widthPixels, int heightPixels);
+    int getTargetWidth() const { return targetW_; }
+    int getTargetHeight() const { return targetH_; }
+
+    // FrameRenderer: clears the default framebuffer and draws the scene, or lets the transition painter
+    // compose a running transition. Resets the frame's statistics.
+    void renderFrame(Scene *scene) override;
+
+    // Draws a tree into the current target with an extra world transform in front and every colour
+    // multiplied by `alpha`. Used by transition painters; does not clear.
+    void drawNode(Node *root, const AffineTransform &extra = AffineTransform::identity(), float alpha = 1);
+    // Clears the current target.
+    void clear(const Color4F &color);
+    // Renders a tree into `target` (cleared to `clearColor` first) as it would appear in the frame when
+    // the target has the frame's size, then restores the previous target.
+    void renderToTexture(Node *root, RenderTexture &target, const Color4F &clearColor = {0, 0, 0, 0},
+                         const AffineTransform &extra = AffineTransform::identity());
+    // A frame-sized texture holding `scene`. Null when the offscreen target cannot be made.
+    std::unique_ptr<RenderTexture> renderSceneToTexture(Scene *scene,
+                                                        const Color4F &clearColor = {0, 0, 0, 1});
+    // Draws a texture over `dest` (world units) through `transform`, its colours multiplied by `alpha`.
+    void drawTexture(Texture2D *texture, const Rect &dest,
+                     const AffineTransform &transform = AffineTransform::identity(), float alpha = 1,
+                     const GLProgram *program = nullptr);
+    // Draws a render texture over the whole target (as renderToTexture captured it) through `transform`.
+    void drawRenderTexture(const RenderTexture &rt,
+                           const AffineTransform &transform = AffineTransform::identity(), float alpha = 1);
+    // The world rectangle that covers the whole target.
+    Rect getTargetWorldRect() const;
+
+    // Current framebuffer as straight RGBA rows from the top (for screenshots).
+    std::vector<uint8_t> readPixels(int *width, int *height) const;
+
+    // Statistics since the last renderFrame (or resetStats).
+    const RenderStats &getStats() const { return stats_; }
+    unsigned getDrawCalls() const { return stats_.drawCalls; }
+    void resetStats() { stats_ = {}; }
+
+    static void setTransitionPainter(TransitionPainter *painter);
+    static TransitionPainter *getTransitionPainter();
+    // The renderer whose context is current, if any.
+    static Renderer *current();
+
+    struct Impl;
+
+private:
+    void bindTarget(unsigned fbo, int w, int h);
+    std::unique_ptr<Impl> impl_;
+    bool ready_ = false;
+    int drawableW_ = 0, drawableH_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    unsigned targetFbo_ = 0;
+    RenderStats stats_;
+};
+
+} // namespace eng
