@@ -100,7 +100,7 @@ def shape_d(shape, cx, cy):
     if shape == "heart":
         return heart_path(cx, cy + 1, 21.5), 2
     if shape == "hexagon":
-        return path_of(regular(cx, cy, 24, 6, start_deg=0)), 4
+        return path_of(regular(cx, cy, 23, 6, start_deg=0)), 4
     if shape == "drop":
         return drop_path(cx, cy + 3, 19.5), 2
     if shape == "crescent":
@@ -181,7 +181,7 @@ def bomb():
     glow = doc.rad([(0, "#fff6c0", 1), (0.4, "#ffc62a", 0.9), (1, "#ff6a00", 0)])
     doc.add('<circle cx="48" cy="7" r="7" fill="%s"/>' % glow)
     doc.add('<path d="%s" fill="#ffffff"/>' % path_of(star_points(48, 7, 5.5, 1.8, n=4, start_deg=-90)))
-    # A friendly warning: a white skull-free "!" badge would be noisy at this size, so a red stripe.
+    # A red band round its belly marks it out from the dark ball candies.
     doc.add('<path d="M12 34 Q27 42 42 34" fill="none" stroke="#ff4b5c" stroke-width="3" stroke-linecap="round" '
             'opacity="0.9"/>')
     return doc.svg()

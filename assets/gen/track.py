@@ -142,7 +142,7 @@ def track_svg(points):
     pipe = doc.lin([(0, "#ffe07a"), (0.5, "#ffb31a"), (1, "#d98a00")], x1=0, y1=0, x2=0, y2=1)
     doc.add('<rect x="%s" y="%s" width="26" height="70" rx="8" fill="%s" stroke="#a86400" stroke-width="2"/>' % (
         fmt(sx - 6), fmt(sy - 35), pipe))
-    # The end: a dark hole in a glossy golden ring, with a skull-free warning glow.
+    # The end: a dark hole in a glossy golden ring with a red warning glow.
     ex, ey = to_picture(points[-1])
     glow = doc.rad([(0, "#ff4b6a", 0.55), (1, "#ff4b6a", 0)])
     doc.add('<circle cx="%s" cy="%s" r="46" fill="%s"/>' % (fmt(ex), fmt(ey), glow))
