@@ -716,6 +716,7 @@ void Renderer::bindTarget(unsigned fbo, int w, int h) {
 }
 
 void Renderer::clear(const Color4F &c) {
+    ensureTarget();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
@@ -723,10 +724,7 @@ void Renderer::clear(const Color4F &c) {
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void Renderer::renderFrame(Scene *scene) {
-    if (!ready_)
-        return;
-    stats_ = {};
+void Renderer::bindDefaultTarget() {
     int w = drawableW_, h = drawableH_;
     if (w <= 0 || h <= 0) {
         GLView *view = Director::getInstance()->getOpenGLView();
@@ -736,6 +734,18 @@ void Renderer::renderFrame(Scene *scene) {
     GLint fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
     bindTarget(GLuint(fbo), std::max(1, w), std::max(1, h));
+}
+
+void Renderer::ensureTarget() {
+    if (targetW_ <= 0 || targetH_ <= 0)
+        bindDefaultTarget();
+}
+
+void Renderer::renderFrame(Scene *scene) {
+    if (!ready_)
+        return;
+    stats_ = {};
+    bindDefaultTarget();
     clear({0, 0, 0, 1});
     if (!scene)
         return;
@@ -752,6 +762,7 @@ void Renderer::renderFrame(Scene *scene) {
 void Renderer::drawNode(Node *root, const AffineTransform &extra, float alpha) {
     if (!ready_ || !root)
         return;
+    ensureTarget();
     impl_->setProjection(targetW_, targetH_);
     impl_->beginGather(alpha);
     // The root's own parent chain counts (a subtree drawn on its own keeps its place).
@@ -766,6 +777,7 @@ void Renderer::renderToTexture(Node *root, RenderTexture &target, const Color4F 
                                const AffineTransform &extra) {
     if (!ready_ || !target.isValid())
         return;
+    ensureTarget();
     const unsigned fbo = targetFbo_;
     const int w = targetW_, h = targetH_;
     bindTarget(target.fbo_, target.width_, target.height_);
@@ -775,6 +787,7 @@ void Renderer::renderToTexture(Node *root, RenderTexture &target, const Color4F 
 }
 
 std::unique_ptr<RenderTexture> Renderer::renderSceneToTexture(Scene *scene, const Color4F &clearColor) {
+    ensureTarget();
     int w = targetW_ > 0 ? targetW_ : drawableW_, h = targetH_ > 0 ? targetH_ : drawableH_;
     if (w <= 0 || h <= 0) {
         GLView *view = Director::getInstance()->getOpenGLView();
@@ -800,6 +813,7 @@ void Renderer::drawTexture(Texture2D *texture, const Rect &dest, const AffineTra
                            float alpha, const GLProgram *program) {
     if (!ready_ || !texture)
         return;
+    ensureTarget();
     impl_->setProjection(targetW_, targetH_);
     impl_->beginGather(alpha);
     Vertex quad[4];
@@ -835,6 +849,22 @@ std::vector<uint8_t> Renderer::readPixels(int *width, int *height) const {
             dst[3] = a;
         }
     }
+    return out;
+}
+
+std::vector<uint8_t> Renderer::readPixels(const RenderTexture &rt, int *width, int *height) {
+    if (!rt.isValid()) {
+        if (width)
+            *width = 0;
+        if (height)
+            *height = 0;
+        return {};
+    }
+    const unsigned fbo = targetFbo_;
+    const int w = targetW_, h = targetH_;
+    bindTarget(rt.fbo_, rt.width_, rt.height_);
+    std::vector<uint8_t> out = readPixels(width, height);
+    bindTarget(fbo, w, h);
     return out;
 }
 

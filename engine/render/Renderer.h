@@ -106,6 +106,8 @@ public:
 
     // Current framebuffer as straight RGBA rows from the top (for screenshots).
     std::vector<uint8_t> readPixels(int *width, int *height) const;
+    // The same for a render texture.
+    std::vector<uint8_t> readPixels(const RenderTexture &rt, int *width, int *height);
 
     // Statistics since the last renderFrame (or resetStats).
     const RenderStats &getStats() const { return stats_; }
@@ -121,6 +123,8 @@ public:
 
 private:
     void bindTarget(unsigned fbo, int w, int h);
+    void bindDefaultTarget();
+    void ensureTarget();
     std::unique_ptr<Impl> impl_;
     bool ready_ = false;
     int drawableW_ = 0, drawableH_ = 0;
