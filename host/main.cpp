@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "tengames: %s\n"
                              "usage: tengames [--drive] [--size WxH] [--seed N] [--store FILE] [--assets DIR]"
-                             " [--screenshot PNG]\n",
+                             " [--screenshot PNG [--at SECONDS]]\n",
                      error.c_str());
         return 2;
     }

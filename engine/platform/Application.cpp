@@ -6,10 +6,10 @@ namespace {
 Application* g_application = nullptr;
 } // namespace
 
-Application::Application() { g_application = this; }
+Application::Application() : previous_(g_application) { g_application = this; }
 
 Application::~Application() {
-    if (g_application == this) g_application = nullptr;
+    if (g_application == this) g_application = previous_;
 }
 
 Application* Application::getInstance() { return g_application; }

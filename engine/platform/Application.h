@@ -18,6 +18,10 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+
+private:
+    // A second application (a test's) registers over the first and hands it back when it goes.
+    Application* previous_ = nullptr;
 };
 
 // Defined by the application: runs once when the program starts and creates the application object.

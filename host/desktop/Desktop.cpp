@@ -1,12 +1,112 @@
 #include "host/desktop/Desktop.h"
 
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/audio/MixerBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Image.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DesktopLoop.h"
+#include "engine/platform/Runtime.h"
+#include "engine/platform/SdlWindowView.h"
+#include "engine/render/Renderer.h"
+#include "engine/transitions/TransitionPainter.h"
 
 namespace tg {
 
-int runDesktop(const HostOptions&) {
-    std::fprintf(stderr, "tengames: the desktop window is not built yet; use --drive\n");
-    return 1;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Steps `seconds` of game time in whole 1/60 s frames as fast as possible and writes the last frame.
+int screenshot(eng::SdlWindowView &view, eng::Renderer &renderer, const HostOptions &o) {
+    eng::Director *d = eng::Director::getInstance();
+    int frames =
+        std::max(1, static_cast<int>(std::lround(o.screenshotSeconds / eng::Runtime::kFrameSeconds)));
+    for (int i = 0; i < frames && !d->isEnded(); ++i) {
+        view.beginFrame();
+        d->step(eng::Runtime::kFrameSeconds);
+    }
+    // The frame is still in the back buffer (or the offscreen frame): read it before any swap.
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = renderer.readPixels(&w, &h);
+    if (!eng::writePng(o.screenshot, w, h, pixels)) {
+        std::fprintf(stderr, "tengames: cannot write %s\n", o.screenshot.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runDesktop(const HostOptions &options) {
+    const auto started = Clock::now();
+    const bool shot = !options.screenshot.empty();
+    // Screenshots never need a display.
+    if (shot)
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    // The application chooses its context attributes before the surface exists.
+    if (!eng::Application::getInstance() && options.runtime.startHook)
+        options.runtime.startHook();
+    if (auto *app = eng::Application::getInstance())
+        app->initGLContextAttrs();
+
+    eng::WindowOptions wo;
+    wo.hidden = shot;
+    if (shot || options.sizeGiven)
+        wo.frame = options.runtime.frameSize;
+    std::string why;
+    std::unique_ptr<eng::SdlWindowView> view = eng::SdlWindowView::create(wo, &why);
+    if (!view) {
+        std::fprintf(stderr, "tengames: %s\n", why.c_str());
+        return 1;
+    }
+    auto renderer = std::make_unique<eng::Renderer>();
+    if (!renderer->isReady()) {
+        std::fprintf(stderr, "tengames: the GL ES context cannot draw our pictures\n");
+        return 1;
+    }
+    eng::Director *d = eng::Director::getInstance();
+    d->setRenderer(renderer.get());
+    eng::installTransitionPainter();
+    auto *audio = eng::SimpleAudioEngine::getInstance();
+    if (!shot)
+        audio->setBackend(std::make_unique<eng::MixerBackend>());
+
+    int rc = 0;
+    {
+        eng::SdlWindowView *window = view.get();
+        eng::Runtime runtime(options.runtime);
+        if (!runtime.launch(view.release())) {
+            std::fprintf(stderr, "tengames: the application did not launch\n");
+            rc = 1;
+        } else if (shot) {
+            rc = screenshot(*window, *renderer, options);
+        } else {
+            eng::DesktopLoop loop(runtime, window);
+            loop.frame(0);
+            double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            ENG_LOGI("window", "first frame shown %.0f ms after start", ms);
+            loop.run();
+        }
+    } // scenes go here, while the context is still alive
+
+    audio->setBackend(nullptr);
+    eng::uninstallTransitionPainter();
+    d->setRenderer(nullptr);
+    renderer.reset();
+    d->setOpenGLView(nullptr);
+    SDL_Quit();
+    return rc;
 }
 
 } // namespace tg
