@@ -32,22 +32,8 @@ protected:
     static constexpr int kWidth = 120, kHeight = 100;
 
     void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            GTEST_SKIP() << "no SDL video: " << SDL_GetError();
-        videoUp_ = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        window_ =
-            SDL_CreateWindow("render-test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window_)
-            GTEST_SKIP() << "no GL window (is SDL_VIDEODRIVER=offscreen set?): " << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_)
-            GTEST_SKIP() << "no GL ES 2 context: " << SDL_GetError();
-        SDL_GL_MakeCurrent(window_, context_);
+        if (!sharedContext().ok())
+            GTEST_SKIP() << sharedContext().error;
         eng::FileUtils::getInstance().setAssetRoot(TG_ASSET_ROOT);
         auto *d = eng::Director::getInstance();
         d->purge();
@@ -63,12 +49,6 @@ protected:
         d->purge();
         d->setRenderer(nullptr);
         renderer_.reset();
-        if (context_)
-            SDL_GL_DeleteContext(context_);
-        if (window_)
-            SDL_DestroyWindow(window_);
-        if (videoUp_)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // A scene that takes part in the frame: the director runs it (so nodes stay alive) and we draw it.
@@ -106,9 +86,41 @@ protected:
     int w_ = 0, h_ = 0;
 
 private:
-    bool videoUp_ = false;
-    SDL_Window *window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    // One hidden window and context for the whole process: the GL driver stays loaded, so what it keeps
+    // at exit can be told apart from our own memory.
+    struct Context {
+        SDL_Window *window = nullptr;
+        SDL_GLContext context = nullptr;
+        std::string error;
+        bool ok() const { return context != nullptr; }
+    };
+    static Context &sharedContext() {
+        static Context c = [] {
+            Context r;
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                r.error = std::string("no SDL video: ") + SDL_GetError();
+                return r;
+            }
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+            r.window =
+                SDL_CreateWindow("render-test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (!r.window) {
+                r.error = std::string("no GL window (is SDL_VIDEODRIVER=offscreen set?): ") + SDL_GetError();
+                return r;
+            }
+            r.context = SDL_GL_CreateContext(r.window);
+            if (!r.context)
+                r.error = std::string("no GL ES 2 context: ") + SDL_GetError();
+            return r;
+        }();
+        if (c.ok())
+            SDL_GL_MakeCurrent(c.window, c.context);
+        return c;
+    }
 };
 
 } // namespace rendertest
