@@ -1,0 +1,264 @@
+// The desktop front end: keys and pointer become the engine's input, minimising stops the frames and
+// restoring starts them, the window letterboxes a frame it cannot show one to one.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DesktopLoop.h"
+#include "engine/platform/Runtime.h"
+#include "engine/platform/SdlWindowView.h"
+#include "engine/render/Renderer.h"
+#include "tests/engine/core/CoreTestSupport.h"
+
+namespace {
+
+struct KeyRow {
+    int sdl;
+    eng::KeyCode code;
+};
+
+class SdlKeys : public ::testing::TestWithParam<KeyRow> {};
+
+TEST_P(SdlKeys, MapToOurCodes) {
+    EXPECT_EQ(eng::keyCodeForSdlKey(GetParam().sdl), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SdlKeys,
+                         ::testing::Values(KeyRow{SDLK_ESCAPE, eng::KeyCode::KEY_BACK},
+                                           KeyRow{SDLK_BACKSPACE, eng::KeyCode::KEY_BACK},
+                                           KeyRow{SDLK_AC_BACK, eng::KeyCode::KEY_BACK},
+                                           KeyRow{SDLK_LEFT, eng::KeyCode::KEY_LEFT_ARROW},
+                                           KeyRow{SDLK_RIGHT, eng::KeyCode::KEY_RIGHT_ARROW},
+                                           KeyRow{SDLK_UP, eng::KeyCode::KEY_UP_ARROW},
+                                           KeyRow{SDLK_DOWN, eng::KeyCode::KEY_DOWN_ARROW},
+                                           KeyRow{SDLK_a, eng::KeyCode::KEY_NONE},
+                                           KeyRow{SDLK_F1, eng::KeyCode::KEY_NONE}));
+
+TEST(Letterbox, KeepsTheFrameShapeCentred) {
+    auto r = eng::letterbox(eng::Size(450, 800), 900, 800); // a wide window: bars left and right
+    EXPECT_EQ(r.x, 225);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.w, 450);
+    EXPECT_EQ(r.h, 800);
+    r = eng::letterbox(eng::Size(1080, 2340), 540, 1400); // a tall one: bars above and below
+    EXPECT_EQ(r.w, 540);
+    EXPECT_EQ(r.h, 1170);
+    EXPECT_EQ(r.y, 115);
+    r = eng::letterbox(eng::Size(450, 800), 0, 0);
+    EXPECT_EQ(r.w, 0);
+}
+
+TEST(FitWindow, APhoneFrameShrinksToTheScreenKeepingItsShape) {
+    eng::Size w = eng::fitWindow(eng::Size(1080, 2340), eng::Size(1920, 1040));
+    EXPECT_LE(w.height, 1040);
+    EXPECT_NEAR(w.width / w.height, 1080.0 / 2340, 0.01);
+    // A short wide screen: the width never limits a portrait window, the height does.
+    w = eng::fitWindow(eng::Size(1536, 2048), eng::Size(800, 600));
+    EXPECT_LE(w.height, 600);
+    EXPECT_LE(w.width, 800);
+}
+
+// An application that does what the platform asks of a game: frozen in the background.
+class FreezingApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto *d = eng::Director::getInstance();
+        d->getOpenGLView()->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
+        auto *scene = eng::Scene::create();
+        layer = eng::Layer::create();
+        scene->addChild(layer);
+        auto touch = eng::EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [this](eng::Touch *t, eng::Event *) {
+            touches.push_back("began " + where(t));
+            return true;
+        };
+        touch->onTouchMoved = [this](eng::Touch *t, eng::Event *) { touches.push_back("moved " + where(t)); };
+        touch->onTouchEnded = [this](eng::Touch *t, eng::Event *) { touches.push_back("ended " + where(t)); };
+        d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(touch), layer);
+        auto keys = eng::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](eng::KeyCode c, eng::Event *) {
+            this->keys.push_back(static_cast<int>(c));
+        };
+        d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(keys), layer);
+        d->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { eng::Director::getInstance()->stopAnimation(); }
+    void applicationWillEnterForeground() override { eng::Director::getInstance()->startAnimation(); }
+
+    static std::string where(eng::Touch *t) {
+        return std::to_string(static_cast<int>(t->getLocation().x)) + "," +
+               std::to_string(static_cast<int>(t->getLocation().y));
+    }
+
+    eng::Layer *layer = nullptr;
+    std::vector<std::string> touches;
+    std::vector<int> keys;
+};
+
+class DesktopLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        eng::RuntimeOptions o;
+        o.storePath = dir_.file("store.txt");
+        o.assetRoot = TG_ASSET_ROOT;
+        runtime_ = std::make_unique<eng::Runtime>(o);
+        ASSERT_TRUE(runtime_->launch());
+        loop_ = std::make_unique<eng::DesktopLoop>(*runtime_, nullptr);
+    }
+    void TearDown() override {
+        loop_.reset();
+        runtime_.reset();
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static void window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        push(e);
+    }
+    static void mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x, e.button.y = y;
+        }
+        push(e);
+    }
+    static void keyUp(SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.keysym.sym = k;
+        push(e);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            loop_->frame(1.0f / 60);
+    }
+    static uint64_t ticks() { return eng::Director::getInstance()->getTotalFrames(); }
+
+    coretest::TempDir dir_;
+    FreezingApp app_;
+    std::unique_ptr<eng::Runtime> runtime_;
+    std::unique_ptr<eng::DesktopLoop> loop_;
+};
+
+TEST_F(DesktopLoopTest, MinimisedStopsTheFramesAndRestoredStartsThem) {
+    frames(3);
+    uint64_t before = ticks();
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    frames(10);
+    EXPECT_TRUE(loop_->isMinimised());
+    EXPECT_FALSE(eng::Director::getInstance()->isAnimating());
+    EXPECT_EQ(ticks(), before);
+
+    window(SDL_WINDOWEVENT_RESTORED);
+    frames(10);
+    EXPECT_FALSE(loop_->isMinimised());
+    EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
+    EXPECT_EQ(ticks(), before + 10);
+}
+
+TEST_F(DesktopLoopTest, TheMainThreadQueueRunsWhileMinimised) {
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    frames(1);
+    bool ran = false;
+    eng::Director::getInstance()->getScheduler()->performFunctionInMainThread([&] { ran = true; });
+    frames(1);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(DesktopLoopTest, LeftButtonIsTheOneTouchInViewCoordinates) {
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 50); // frame pixels from the top left
+    mouse(SDL_MOUSEMOTION, 120, 60);
+    mouse(SDL_MOUSEBUTTONUP, 130, 70);
+    mouse(SDL_MOUSEMOTION, 200, 200); // no button: no touch
+    frames(1);
+    EXPECT_EQ(app_.touches, (std::vector<std::string>{"began 100,750", "moved 120,740", "ended 130,730"}));
+}
+
+TEST_F(DesktopLoopTest, KeyReleasesReachTheGameAndPressesDoNot) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = SDLK_ESCAPE;
+    push(down);
+    keyUp(SDLK_ESCAPE);
+    keyUp(SDLK_BACKSPACE);
+    keyUp(SDLK_a);
+    keyUp(SDLK_LEFT);
+    frames(1);
+    EXPECT_EQ(app_.keys, (std::vector<int>{6, 6, static_cast<int>(eng::KeyCode::KEY_LEFT_ARROW)}));
+}
+
+TEST_F(DesktopLoopTest, QuitEndsTheLoop) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    push(e);
+    frames(1);
+    EXPECT_TRUE(loop_->isQuitting());
+    loop_->run(); // returns at once
+}
+
+// A window smaller than its frame draws the frame offscreen at full size and shows it scaled.
+TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnWholeAndMappedBack) {
+    eng::WindowOptions o;
+    o.frame = eng::Size(450, 800);
+    o.hidden = true;
+    std::string why;
+    auto view = eng::SdlWindowView::create(o, &why);
+    if (!view)
+        GTEST_SKIP() << "no GL ES context here: " << why;
+    SDL_SetWindowSize(view->window(), 300, 300);
+    int dw = 0, dh = 0;
+    view->getDrawableSize(&dw, &dh);
+    if (dw != 300 || dh != 300)
+        GTEST_SKIP() << "this video driver does not resize hidden windows";
+
+    eng::Vec2 centre = view->windowToFrame(eng::Vec2(150, 150));
+    EXPECT_NEAR(centre.x, 225, 3); // one window pixel is almost three frame pixels here
+    EXPECT_NEAR(centre.y, 400, 3);
+    eng::PixelRect box = eng::letterbox(view->getFrameSize(), 300, 300);
+    EXPECT_NEAR(view->windowToFrame(eng::Vec2(static_cast<float>(box.x), 0)).x, 0, 0.5);
+
+    auto *d = eng::Director::getInstance();
+    d->purge();
+    eng::SdlWindowView *raw = view.get();
+    raw->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
+    d->setOpenGLView(std::move(view));
+    {
+        eng::Renderer renderer;
+        auto *scene = eng::Scene::create();
+        scene->addChild(eng::LayerColor::create(eng::Color4B(10, 200, 30, 255)));
+        d->runWithScene(scene);
+        raw->beginFrame();
+        renderer.renderFrame(scene);
+        int w = 0, h = 0;
+        auto px = renderer.readPixels(&w, &h);
+        EXPECT_EQ(w, 450);
+        EXPECT_EQ(h, 800);
+        ASSERT_EQ(px.size(), 450u * 800 * 4);
+        EXPECT_EQ(px[(799 * 450 + 449) * 4 + 1], 200); // the far corner is drawn too
+        raw->swapBuffers();
+        d->purge();
+    }
+    d->setOpenGLView(std::make_unique<eng::GLView>("test", eng::Size(450, 800)));
+}
+
+} // namespace
