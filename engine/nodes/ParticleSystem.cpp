@@ -170,15 +170,12 @@ void ParticleSystem::draw(RenderQueue &queue, const AffineTransform &world) {
         indices_.resize(n * 6);
         for (size_t k = 0; k < n; ++k) {
             const Particle &p = particles_[first + k];
+            // The node's colour arrives premultiplied; its straight tint is colour / alpha.
             const float h = p.size / 2, a = p.color.a * node.a / 255.0f;
-            Color4B c(uint8_t(p.color.r * a * node.r), uint8_t(p.color.g * a * node.g),
-                      uint8_t(p.color.b * a * node.b), uint8_t(a * 255));
-            // node.r is already premultiplied by the node's alpha, so undo that once.
-            if (node.a > 0) {
-                const float undo = 1.0f / node.a;
-                c.r = uint8_t(std::min(255.0f, c.r * undo)), c.g = uint8_t(std::min(255.0f, c.g * undo));
-                c.b = uint8_t(std::min(255.0f, c.b * undo));
-            }
+            const float tint = node.a > 0 ? 255.0f / node.a : 0;
+            Color4B c(uint8_t(std::min(255.0f, p.color.r * a * node.r * tint)),
+                      uint8_t(std::min(255.0f, p.color.g * a * node.g * tint)),
+                      uint8_t(std::min(255.0f, p.color.b * a * node.b * tint)), uint8_t(a * 255));
             makeQuad(&scratch_[k * 4], toTarget, Rect(p.pos.x - h, p.pos.y - h, p.size, p.size), 0, 1, 1, 0,
                      c);
             const uint16_t b = uint16_t(k * 4);

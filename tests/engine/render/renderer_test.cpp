@@ -6,6 +6,8 @@
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/MotionStreak.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionScene.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -353,4 +355,32 @@ TEST_F(RendererTest, DesignResolutionScalesToTheFrame) {
     EXPECT_TRUE(isColor(at(21, 21), 255, 0, 0)) << at(21, 21);
     EXPECT_TRUE(isColor(at(38, 38), 255, 0, 0)) << at(38, 38);
     EXPECT_TRUE(isColor(at(41, 41), 0, 0, 0)) << at(41, 41);
+}
+
+TEST_F(RendererTest, ParticlesAndStreaksDrawWhereTheyAre) {
+    Scene *s = stage();
+    ParticleSystem *burst = ParticleSystem::createFlower();
+    burst->setPosition(30, 50);
+    s->addChild(burst);
+    MotionStreak *streak =
+        MotionStreak::create(1, 1, 10, Color3B::GREEN, solidTexture("streak", 255, 255, 255));
+    s->addChild(streak);
+    for (int i = 0; i <= 30; ++i) {
+        streak->setPosition(float(60 + i * 2), 50);
+        Director::getInstance()->step(1.0f / 60);
+    }
+    render(s);
+    auto litNear = [&](int cx, int cy, int radius) {
+        int lit = 0;
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                lit += at(x, y).r + at(x, y).g + at(x, y).b > 60;
+        return lit;
+    };
+    EXPECT_GT(litNear(30, 50, 15), 20);
+    // The streak is green, fresh at its head and along its path, nothing above it.
+    EXPECT_GT(at(115, 50).g, 150) << at(115, 50);
+    EXPECT_GT(at(80, 50).g, 40) << at(80, 50);
+    EXPECT_EQ(at(80, 50).r, 0);
+    EXPECT_TRUE(isColor(at(90, 70), 0, 0, 0)) << at(90, 70);
 }
