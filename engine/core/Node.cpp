@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/events/Event.h"
 #include "engine/nodes/Scene.h"
+#include "engine/physics/PhysicsBody.h"
 
 namespace eng {
 
@@ -34,6 +35,7 @@ Node::~Node() {
 void Node::onEnter() {
     running_ = true;
     resume();
+    if (physicsBody_) physicsBody_->onNodeEnter();
     // Children may be added or removed from inside onEnter; walk a copy.
     auto kids = getChildren();
     for (Node* c : kids)
@@ -55,6 +57,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     running_ = false;
+    if (physicsBody_) physicsBody_->onNodeExit();
     auto kids = getChildren();
     for (Node* c : kids)
         if (c->parent_ == this) c->onExit();
@@ -205,7 +208,9 @@ Scene* Node::getScene() const {
 
 // --- transform ---
 
-void Node::markTransformDirty() {}
+void Node::markTransformDirty() {
+    if (physicsBody_) physicsBody_->onNodeTransformChanged();
+}
 
 void Node::setPosition(const Vec2& p) {
     position_ = p;
@@ -458,6 +463,14 @@ bool Node::hasScheduledWork() const { return updateScheduled_ || !actions_.empty
 
 void Node::pause() { paused_ = true; }
 void Node::resume() { paused_ = false; }
+
+// --- physics ---
+
+void Node::setPhysicsBody(std::unique_ptr<PhysicsBody> body) {
+    if (physicsBody_) physicsBody_->detachFromNode();
+    physicsBody_ = std::move(body);
+    if (physicsBody_) physicsBody_->attachToNode(this);
+}
 
 // --- listeners ---
 

@@ -18,6 +18,7 @@ namespace eng {
 
 class Action;
 class EventListener;
+class PhysicsBody;
 class Scene;
 class Touch;
 class RenderQueue;
@@ -194,6 +195,11 @@ public:
     void removeOwnedListener(EventListener* listener);
     void removeAllOwnedListeners();
 
+    // --- physics ---
+    // The node owns its body; it joins the scene's physics world while the node is on stage. Null removes it.
+    void setPhysicsBody(std::unique_ptr<PhysicsBody> body);
+    PhysicsBody* getPhysicsBody() const { return physicsBody_.get(); }
+
     // Engine internals.
     struct Timer {
         std::string key;
@@ -259,6 +265,7 @@ private:
     std::vector<EventListener*> listenerView_;
     bool steppingActions_ = false;
     bool steppingTimers_ = false;
+    std::unique_ptr<PhysicsBody> physicsBody_;
 };
 
 // Puts a parentless node into the director's release pool.
