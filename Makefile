@@ -1,7 +1,7 @@
 # Front door: `make play` builds and opens the game, `make test` builds and runs every test
 # (a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer build).
 
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev libgles-dev libegl-dev libgl1-mesa-dri libgtest-dev libgmock-dev \
             libbenchmark-dev librsvg2-bin imagemagick sox libsox-fmt-mp3 lame fonts-liberation2 xvfb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

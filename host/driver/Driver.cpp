@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/AppGlobals.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/HostBridge.h"
@@ -82,6 +83,7 @@ public:
         if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap") return touch(cmd, in);
         if (cmd == "key") return key(in);
         if (cmd == "tree") return tree();
+        if (cmd == "globals") return globals();
         if (cmd == "find") return find(in);
         if (cmd == "signin") return fromHostThread("SignInOk", {});
         if (cmd == "image") {
@@ -168,6 +170,16 @@ private:
         driver::Json j;
         j.beginObject().field("ok", true).field("transition", transition).key("scene");
         driver::writeNode(j, scene, true);
+        j.endObject();
+        return j.str();
+    }
+
+    std::string globals() {
+        driver::Json j;
+        j.beginObject().field("ok", true).field("ePlayType", g_ePlayType).field("nLastPageIdx", g_nLastPageIdx);
+        j.field("ePopType", g_ePopType);
+        j.key("viewSize").beginArray().value(g_viewSize.width).value(g_viewSize.height).endArray();
+        j.key("vStart").beginArray().value(g_vStart.x).value(g_vStart.y).endArray();
         j.endObject();
         return j.str();
     }

@@ -42,7 +42,7 @@ TEST(DriverTest, AnswersEveryCommandWithOneJsonLine) {
                      "down 10 10\nmove 20 20\nup 20 20\ncancel 1 1\ntap 100 100\n"
                      "key 26\n"
                      "tree\n"
-                     "find title\n"
+                     "find play\n"
                      "set best 12\nset music false\nset bad x\n"
                      "store\n"
                      "host\nhost clear\n"
@@ -62,7 +62,7 @@ TEST(DriverTest, AnswersEveryCommandWithOneJsonLine) {
     EXPECT_TRUE(has(out[10], R"("type":"Scene")"));
     EXPECT_TRUE(has(out[10], R"("transition":false)"));
     EXPECT_TRUE(has(out[11], R"("nodes":[{)"));
-    EXPECT_TRUE(has(out[11], R"("name":"title")"));
+    EXPECT_TRUE(has(out[11], R"("name":"play")"));
     EXPECT_FALSE(has(out[11], R"("children")"));
     EXPECT_EQ(out[12], R"({"ok":true})");
     EXPECT_TRUE(has(out[14], R"("ok":false)"));

@@ -1,0 +1,130 @@
+#include "app/AppGlobals.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/BuildSettings.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLProgram.h"
+#include "engine/core/UserDefault.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/transitions/Transitions.h"
+#include "engine/widgets/Scale9Sprite.h"
+
+namespace tg {
+
+eng::Size g_designSize{450, 800};
+eng::Size g_viewSize{450, 800};
+eng::Vec2 g_vStart{0, 0};
+
+int g_ePlayType = 0;
+int g_nLastPageIdx = 0;
+int g_ePopType = 0;
+int g_nQieHuanChangJing = 27;
+const char* const g_szGameName[kGameCount] = {"Match", "Tetris", "Link",   "Bubble", "Zumu",
+                                              "Line",  "Snake",  "Jigsaw", "Stick",  "Billiard"};
+const char* const* const g_szRankKey = kRankKeys;
+
+namespace {
+constexpr const char* kMusicFile = "my/sound/bg.mp3";
+constexpr const char* kClickFile = "my/sound/btn.mp3";
+constexpr const char* kHitFile = "my/sound/pz.mp3";
+constexpr float kTransitionSeconds = 0.5f;
+constexpr int kTransitionCount = 34;
+
+bool storedBool(const char* key) { return eng::UserDefault::getInstance().getBoolForKey(key, true); }
+
+std::shared_ptr<eng::GLProgram> grayProgram() {
+    auto p = eng::GLProgram::createWithFilenames("my/shader/gray.vsh", "my/shader/gray.fsh");
+    p->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_POSITION, eng::GLProgram::VERTEX_ATTRIB_POSITION);
+    p->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_COLOR, eng::GLProgram::VERTEX_ATTRIB_COLOR);
+    p->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_TEX_COORD, eng::GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    p->link();
+    p->updateUniforms();
+    return p;
+}
+
+std::shared_ptr<eng::GLProgram> standardProgram() {
+    return eng::GLProgramCache::getInstance().getGLProgram(
+        eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+}
+} // namespace
+
+std::string scoreKey(int gameIndex) { return "score_" + std::to_string(gameIndex); }
+std::string scoreKey(int gameIndex, int gridSize) {
+    return "score_" + std::to_string(gameIndex) + "_" + std::to_string(gridSize);
+}
+bool isTimedGame(int gameIndex) {
+    return gameIndex == kGameLink || gameIndex == kGameJigsaw || gameIndex == kGameBilliard;
+}
+
+void InitScreenGeometry() {
+    g_designSize = {450, 800};
+    g_viewSize = eng::Director::getInstance()->getVisibleSize();
+    g_vStart = {g_viewSize.width / 2 - 225, g_viewSize.height / 2 - 400};
+}
+
+void InitSoundAndMusic() {
+    auto* audio = eng::SimpleAudioEngine::getInstance();
+    bool music = storedBool(kKeySoundBg);
+    audio->preloadBackgroundMusic(kMusicFile);
+    if (music) audio->playBackgroundMusic(kMusicFile, true);
+    audio->preloadEffect(kClickFile);
+    audio->preloadEffect(kHitFile);
+}
+
+void SetSoundAndMusic(bool on, bool music) {
+    auto& store = eng::UserDefault::getInstance();
+    if (!music) {
+        store.setBoolForKey(kKeySoundOther, on);
+        return;
+    }
+    store.setBoolForKey(kKeySoundBg, on);
+    auto* audio = eng::SimpleAudioEngine::getInstance();
+    if (on)
+        audio->playBackgroundMusic(kMusicFile, true);
+    else
+        audio->stopBackgroundMusic(false); // keep the data loaded
+}
+
+void PlaySoundAndMusic(int type) {
+    auto* audio = eng::SimpleAudioEngine::getInstance();
+    switch (type) {
+    case kSoundMusic:
+        if (storedBool(kKeySoundBg)) audio->playBackgroundMusic(kMusicFile, true);
+        break;
+    case kSoundClick:
+        if (storedBool(kKeySoundOther)) audio->playEffect(kClickFile, false, 1.0f, 0.0f, 1.0f);
+        break;
+    case kSoundHit:
+        if (storedBool(kKeySoundOther)) audio->playEffect(kHitFile, false, 1.0f, 0.0f, 1.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+eng::TransitionScene* GetCJTX(eng::Scene* scene, int index) {
+    if (index == -1) {
+        // Seeded at every pick, as the effect is chosen from the clock.
+        srand48(static_cast<long>(std::time(nullptr)));
+        index = static_cast<int>(lrand48() % kTransitionCount);
+    }
+    return eng::createTransition(index, kTransitionSeconds, scene);
+}
+
+void Normal2Gray(eng::Sprite* sprite) {
+    if (sprite) sprite->setGLProgram(grayProgram());
+}
+void Gray2Normal(eng::Sprite* sprite) {
+    if (sprite) sprite->setGLProgram(standardProgram());
+}
+void Normal2Gray(eng::Scale9Sprite* sprite) {
+    if (sprite) sprite->setGLProgram(grayProgram());
+}
+void Gray2Normal(eng::Scale9Sprite* sprite) {
+    if (sprite) sprite->setGLProgram(standardProgram());
+}
+
+} // namespace tg

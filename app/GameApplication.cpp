@@ -1,0 +1,52 @@
+#include "app/GameApplication.h"
+
+#include <memory>
+
+#include "app/AdmobHelper.h"
+#include "app/AppGlobals.h"
+#include "engine/core/Director.h"
+#include "engine/core/HostBridge.h"
+#include "engine/core/Log.h"
+#include "ui/HelloWorld.h"
+#include "ui/ImagePicker.h"
+
+namespace tg {
+
+GameApplication::GameApplication() {
+    auto& host = eng::HostBridge::getInstance();
+    // Both arrive on a host thread: SignInOk touches only the store and the bridge; a saved picture is
+    // handed over to the main thread.
+    host.registerNative("SignInOk", [](const std::vector<std::string>&) { SignInOk(); });
+    host.registerNative("onImageSaved", [](const std::vector<std::string>& args) {
+        ImagePicker::onImageSaved(args.empty() ? std::string() : args[0]);
+    });
+}
+
+void GameApplication::initGLContextAttrs() { eng::GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
+
+bool GameApplication::applicationDidFinishLaunching() {
+    auto* director = eng::Director::getInstance();
+    if (!director->getOpenGLView()) director->setOpenGLView(std::make_unique<eng::GLView>("test"));
+    director->setAnimationInterval(1.0 / 60);
+
+    eng::GLView* view = director->getOpenGLView();
+    eng::Size frame = view->getFrameSize();
+    // Relatively taller than the design: fix the width and let the height grow; otherwise the reverse.
+    auto policy = 450.0f / frame.width > 800.0f / frame.height ? eng::ResolutionPolicy::FixedWidth
+                                                               : eng::ResolutionPolicy::FixedHeight;
+    view->setDesignResolutionSize(450, 800, policy);
+    InitScreenGeometry();
+    InitSoundAndMusic();
+    director->runWithScene(HelloWorld::createScene());
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+void GameApplication::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+
+} // namespace tg
+
+void eng::applicationStartHook() {
+    ENG_LOGD("main", "applicationStartHook");
+    static tg::GameApplication application; // lives as long as the process
+}

@@ -1,0 +1,217 @@
+// The level frame on a minimal game: scoring, best scores, the dialogs and the advertisement check.
+
+#include "tests/ui/ShellFixture.h"
+
+#include "engine/core/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Scale9Sprite.h"
+#include "engine/widgets/Slider.h"
+#include "ui/CLevelFrame.h"
+#include "ui/CPopDlg.h"
+
+namespace {
+
+using namespace shelltest;
+
+// A game with no play of its own; the settings come from the test.
+class TestLevel : public tg::CLevelFrame {
+public:
+    static inline tg::LevelSettings next;
+    TestLevel() : CLevelFrame(next) {}
+    std::string getClassName() const override { return "TestLevel"; }
+    void end() {
+        m_bGameOver = true;
+        popupLayer();
+    }
+    void setElapsed(float t) { m_fTime = t; }
+    int ticks = 0;
+
+protected:
+    bool buildGame() override { return true; }
+    void gameTick(float) override { ++ticks; }
+    eng::Scene* createSameScene() override { return tg::createLevelScene<TestLevel>(); }
+};
+
+class FrameTest : public ShellTest {
+protected:
+    TestLevel* start(tg::LevelSettings s) {
+        boot();
+        tg::g_ePlayType = s.gameIndex;
+        TestLevel::next = s;
+        eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
+        h->step(1);
+        return static_cast<TestLevel*>(layer());
+    }
+    static tg::LevelSettings points(int game = 6) {
+        tg::LevelSettings s;
+        s.gameIndex = game;
+        return s;
+    }
+    static tg::LevelSettings timed(int game = 2) {
+        tg::LevelSettings s;
+        s.gameIndex = game;
+        s.scoring = tg::LevelSettings::Scoring::Timed;
+        return s;
+    }
+    std::string scoreText() { return h->find<eng::Label>("score/sub_score")->getString(); }
+    tg::CPopDlg* dialog(TestLevel* level) { return dynamic_cast<tg::CPopDlg*>(level->getChildByTag(tg::kPopTag)); }
+};
+
+TEST_F(FrameTest, TwoScoresInOneFrameCountUpFromTheLastInHalfASecond) {
+    auto* level = start(points());
+    EXPECT_EQ(scoreText(), "0 / 0");
+    level->AddScoreAction(10);
+    level->AddScoreAction(10);
+    EXPECT_EQ(level->score(), 20);
+    h->step(1);
+    EXPECT_GT(level->displayedScore(), 10);
+    h->advance(0.5f);
+    EXPECT_FLOAT_EQ(level->displayedScore(), 20);
+    EXPECT_EQ(scoreText(), "20 / 0") << "the second number is the best at the start";
+}
+
+TEST_F(FrameTest, ABeatenBestIsStoredAtOnceAndTheEndSaysNewRecord) {
+    eng::UserDefault::getInstance(); // the harness store is fresh
+    auto* level = start(points());
+    store().setIntegerForKey("score_6", 50);
+    // Rebuild so the layer reads the stored best.
+    eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
+    h->step(1);
+    level = static_cast<TestLevel*>(layer());
+    EXPECT_EQ(level->bestScore(), 50);
+    level->AddScoreAction(60);
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 60);
+    h->advance(0.6f);
+    EXPECT_EQ(scoreText(), "60 / 50");
+    h->clearHostCalls();
+    level->end();
+    EXPECT_EQ(tg::g_ePopType, tg::kPopRecord);
+    EXPECT_EQ(dialog(level)->getChildByName<eng::Label>("text")->getString(), "New Record");
+    EXPECT_EQ(count(h->hostCalls(), "ShowInterstitial"), 1);
+}
+
+TEST_F(FrameTest, EndingAtExactlyTheBestIsAFailureAndStoresNothing) {
+    auto* level = start(points());
+    store().setIntegerForKey("score_6", 50);
+    eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
+    h->step(1);
+    level = static_cast<TestLevel*>(layer());
+    level->AddScoreAction(50);
+    level->end();
+    EXPECT_EQ(tg::g_ePopType, tg::kPopFailure);
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 50);
+}
+
+TEST_F(FrameTest, TimedGamesStoreWholeSecondsOnlyWhenFaster) {
+    auto* level = start(timed());
+    EXPECT_EQ(level->bestScore(), 99999);
+    level->setElapsed(42.7f);
+    level->end();
+    EXPECT_EQ(tg::g_ePopType, tg::kPopRecord);
+    EXPECT_EQ(store().getIntegerForKey("score_2", 0), 42);
+
+    eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
+    h->step(1);
+    level = static_cast<TestLevel*>(layer());
+    level->setElapsed(42.9f);
+    level->end();
+    EXPECT_EQ(tg::g_ePopType, tg::kPopFailure);
+    EXPECT_EQ(store().getIntegerForKey("score_2", 0), 42);
+}
+
+TEST_F(FrameTest, TimedPanelShowsRunningSeconds) {
+    start(timed());
+    h->advance(2.5f);
+    EXPECT_EQ(scoreText(), "2 / 99999");
+}
+
+TEST_F(FrameTest, PauseDialogAndTheThreeQuickBackPresses) {
+    auto* level = start(points());
+    h->key(6);
+    EXPECT_TRUE(level->isPaused());
+    auto* first = dialog(level);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(tg::g_ePopType, tg::kPopPause);
+    EXPECT_EQ(count(h->hostCalls(), "ShowInterstitial"), 0);
+    int ticks = level->ticks;
+    h->advance(0.1f);
+    EXPECT_EQ(level->ticks, ticks) << "the game stands still while paused";
+    h->key(6); // slides the first away
+    h->step(2);
+    h->key(6); // opens a new one while the first is still sliding
+    EXPECT_EQ(first->getTag(), tg::kPopLeavingTag);
+    auto* second = dialog(level);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    h->advance(0.35f);
+    EXPECT_EQ(level->getChildByTag(tg::kPopLeavingTag), nullptr) << "the old one removed itself";
+    EXPECT_EQ(dialog(level), second);
+}
+
+TEST_F(FrameTest, DialogButtonsSitOnTheirGapsAndGreyOneFrameLater) {
+    auto* level = start(points());
+    store().setBoolForKey("key_sound_bg", false);
+    h->key(6);
+    auto* dlg = dialog(level);
+    auto* music = dlg->getChildByName<eng::Button>("music");
+    EXPECT_FALSE(music->getRendererNormal()->hasCustomProgram());
+    h->step(1);
+    EXPECT_TRUE(music->getRendererNormal()->hasCustomProgram());
+    EXPECT_FALSE(dlg->getChildByName<eng::Button>("sound")->getRendererNormal()->hasCustomProgram());
+    h->advance(0.4f);
+    const float xs[4] = {64, 170, 276, 382};
+    const char* names[4] = {"home", "refresh", "music", "sound"};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(dlg->getChildByName(names[k])->getPositionX(), tg::g_vStart.x + xs[k], 1e-3);
+}
+
+TEST_F(FrameTest, AfterTheEndKeysDoNothingAndRefreshAndHomeLeave) {
+    auto* level = start(points());
+    level->end();
+    h->clearSounds();
+    h->key(6);
+    EXPECT_TRUE(h->sounds().empty()) << "not even a click";
+    EXPECT_FALSE(level->isPaused());
+    h->advance(0.4f);
+    tapNode("refresh");
+    ASSERT_TRUE(waitFor("TestLevel"));
+    level = static_cast<TestLevel*>(layer());
+    EXPECT_FALSE(level->isGameOver()) << "a fresh game";
+    level->end();
+    h->advance(0.4f);
+    tapNode("home");
+    EXPECT_TRUE(waitFor("CPlayLevels"));
+}
+
+TEST_F(FrameTest, TheAdvertisementCheckRunsEveryFiveSecondsPausedOrOver) {
+    auto* level = start(points());
+    h->clearHostCalls();
+    h->advance(5.0f);
+    EXPECT_EQ(count(h->hostCalls(), "CheckLoad"), 1);
+    h->key(6);
+    h->advance(5.0f);
+    EXPECT_EQ(count(h->hostCalls(), "CheckLoad"), 2);
+    h->key(6);
+    level->end();
+    h->advance(5.0f);
+    EXPECT_EQ(count(h->hostCalls(), "CheckLoad"), 3);
+}
+
+TEST_F(FrameTest, TheTimeBarFillsInThreeMinutesScoringLowersItAndAFullBarEnds) {
+    auto s = points(0);
+    s.timeBar = true;
+    s.barDropPerPoint = 0.5f / 5;
+    auto* level = start(s);
+    auto* bar = level->timeBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getName(), "jin_du");
+    h->advance(90);
+    EXPECT_NEAR(bar->getPercent(), 50, 0.2);
+    level->AddScoreAction(100);
+    EXPECT_NEAR(bar->getPercent(), 40, 0.2);
+    h->advance(110);
+    EXPECT_TRUE(level->isGameOver());
+    EXPECT_NE(dialog(level), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "ui/CPlayLevels.h"
+
+#include <cstring>
+
+#include "app/AppGlobals.h"
+#include "engine/actions/Action.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/TransitionScene.h"
+#include "engine/widgets/Button.h"
+#include "ui/GameScenes.h"
+#include "ui/HelloWorld.h"
+
+namespace tg {
+
+namespace {
+const char* const kFont = "my/font/Helvetica Bold.ttf";
+constexpr int kBackKey = 6;
+constexpr float kDotSeconds = 0.3f;
+constexpr float kTitleAreaHeight = 100;
+
+// The order in which a tile's title is matched against the games.
+constexpr int kTitleMatchOrder[kGameCount] = {kGameTetris, kGameBubble, kGameLine,  kGameLink,  kGameSnake,
+                                              kGameMatch,  kGameZumu,   kGameJigsaw, kGameStick, kGameBilliard};
+} // namespace
+
+eng::Scene* CPlayLevels::createScene() {
+    auto* scene = eng::Scene::create();
+    if (auto* layer = eng::createNode<CPlayLevels>()) scene->addChild(layer);
+    return scene;
+}
+
+bool CPlayLevels::init() {
+    if (!Layer::init()) return false;
+    m_nCurPage = -1;
+    const float viewW = g_viewSize.width, viewH = g_viewSize.height;
+
+    auto* bg = eng::Sprite::create("my/bg/bg.jpg");
+    bg->setPosition(viewW / 2, viewH / 2);
+    eng::Size bgs = bg->getContentSize();
+    if (bgs.width > 0 && bgs.height > 0) bg->setScale(viewW / bgs.width, viewH / bgs.height);
+    addChild(bg, 0, 1);
+
+    auto* title = eng::Label::createWithTTF("Select Game", kFont, 50, {viewW, kTitleAreaHeight},
+                                            eng::TextHAlignment::CENTER, eng::TextVAlignment::BOTTOM);
+    title->setColor({41, 31, 107});
+    title->setPosition(viewW / 2, viewH - 60);
+    addChild(title, 0, "text");
+
+    auto touch = eng::EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(false);
+    touch->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    touch->onTouchEnded = [this](eng::Touch* t, eng::Event*) { onTouchEndedOnScreen(t); };
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(std::move(touch), this);
+
+    AddButtons();
+
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) { onKeyReleased(static_cast<int>(code)); };
+    dispatcher->addEventListenerWithSceneGraphPriority(std::move(keys), this);
+    return true;
+}
+
+void CPlayLevels::AddButtons() {
+    const float viewW = g_viewSize.width, viewH = g_viewSize.height;
+    // Tiles 200 x 76: a strip for the title at the top, one for the dots at the bottom, equal gaps between.
+    const float rg = (viewH - kTitleAreaHeight - 40 - 304) / 5;
+    const float cg = (viewW - 400) / 3;
+    const float x0 = cg + 100;
+    const float y0 = (viewH - kTitleAreaHeight) - rg - 38;
+    float dotX = viewW / 7;
+    const float dotStep = (viewW - 2 * viewW / 7) / 3;
+
+    auto* pages = eng::PageView::create();
+    pages->setTouchEnabled(true);
+    pages->setContentSize(g_viewSize);
+    pages->setPosition(0, 0);
+    pages->setBounceEnabled(true);
+
+    int g = 0;
+    for (int p = 1; p <= 2 && g < kGameCount; ++p) {
+        auto* page = eng::Layout::create();
+        page->setContentSize(g_viewSize);
+        for (int r = 0; r < 4 && g < kGameCount; ++r) {
+            for (int j = 0; j < 2 && g < kGameCount; ++j, ++g) {
+                auto* tile = eng::Button::create("my/btn/play.png");
+                tile->setTitleFontName(kFont);
+                tile->setTitleColor({235, 235, 235});
+                tile->setTitleAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+                bool hasBoard = g_szRankKey[g] && g_szRankKey[g][0] != '\0';
+                tile->setTitleFontSize(hasBoard ? 40 : 28);
+                tile->setTitleText(g_szGameName[g]);
+                if (!hasBoard) tile->setEnabled(false);
+                tile->setSwallowTouches(false); // a drag that starts on a tile still turns the page
+                tile->addTouchEventListener(
+                    [this](eng::Node* s, eng::Widget::TouchEventType t) { touchEvent(s, t); });
+                tile->setPosition(x0 + j * (cg + 200), y0 - r * (rg + 76));
+                page->addChild(tile, 1, g);
+            }
+        }
+        dotX += dotStep;
+        auto* dot = eng::Sprite::create("my/btn/pt.png");
+        dot->setPosition(dotX, 27.5f);
+        addChild(dot, 2, p * 100);
+        m_vPages.push_back(dot);
+        auto* number = eng::Label::createWithTTF(std::to_string(p), kFont, 20, dot->getContentSize(),
+                                                 eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+        number->setColor({230, 50, 50});
+        number->setPosition(dot->getContentSize().width / 2, dot->getContentSize().height / 2);
+        dot->addChild(number, 0, "text");
+        pages->addPage(page);
+    }
+
+    pages->addEventListener([this](eng::Node* s, eng::PageView::EventType t) { pageViewEvent(s, t); });
+    pages->setSwallowTouches(false);
+    addChild(pages, 1, "page");
+
+    pages->setCurrentPageIndex(g_nLastPageIdx);
+    m_nCurPage = pages->getCurrentPageIndex();
+    if (m_nCurPage >= 0 && m_nCurPage < static_cast<int>(m_vPages.size()))
+        m_vPages[m_nCurPage]->runAction(eng::ScaleTo::create(kDotSeconds, 1.5f));
+}
+
+eng::PageView* CPlayLevels::pageView() const { return getChildByName<eng::PageView>("page"); }
+
+void CPlayLevels::pageViewEvent(eng::Node*, eng::PageView::EventType) {}
+
+void CPlayLevels::onTouchEndedOnScreen(eng::Touch* touch) {
+    eng::PageView* pages = pageView();
+    if (!pages) return;
+    eng::Vec2 p = convertTouchToNodeSpace(touch);
+    float d = kDotSeconds;
+    for (eng::Sprite* dot : m_vPages) {
+        if (!dot->getBoundingBox().containsPoint(p)) continue;
+        int page = dot->getTag() / 100 - 1;
+        if (page != m_nCurPage) {
+            pages->setCurrentPageIndex(page);
+            d = 0;
+        }
+        break;
+    }
+    int c = pages->getCurrentPageIndex();
+    if (m_nCurPage != -1 && m_nCurPage != c && c >= 0 && c < static_cast<int>(m_vPages.size())) {
+        auto* old = m_vPages[m_nCurPage];
+        old->stopAllActions();
+        old->runAction(eng::ScaleTo::create(d, 1.0f));
+        auto* now = m_vPages[c];
+        now->stopAllActions();
+        now->runAction(eng::ScaleTo::create(d, 1.5f));
+        m_nCurPage = c;
+    }
+}
+
+void CPlayLevels::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
+    if (type != eng::Widget::TouchEventType::ENDED) return;
+    PlaySoundAndMusic(kSoundClick);
+    if (eng::PageView* pages = pageView()) g_nLastPageIdx = pages->getCurrentPageIndex();
+    auto* tile = dynamic_cast<eng::Button*>(sender);
+    if (!tile) return;
+    const std::string title = tile->getTitleText();
+    for (int game : kTitleMatchOrder) {
+        if (title != g_szGameName[game]) continue;
+        g_ePlayType = game;
+        if (eng::Scene* scene = createGameScene(game))
+            eng::Director::getInstance()->replaceScene(GetCJTX(scene, g_nQieHuanChangJing));
+        return;
+    }
+}
+
+void CPlayLevels::onKeyReleased(int keyCode) {
+    PlaySoundAndMusic(kSoundClick);
+    if (eng::PageView* pages = pageView()) g_nLastPageIdx = pages->getCurrentPageIndex();
+    if (keyCode == kBackKey)
+        eng::Director::getInstance()->replaceScene(GetCJTX(HelloWorld::createScene(), g_nQieHuanChangJing - 1));
+}
+
+} // namespace tg

@@ -1,0 +1,41 @@
+#pragma once
+// The game select: a title, a page view with one tile per game (eight on the first page, two on the
+// second) and numbered page dots. A tile sets g_ePlayType and opens its game; the page shown last is
+// remembered in g_nLastPageIdx.
+
+#include <vector>
+
+#include "engine/nodes/Layer.h"
+#include "engine/widgets/PageView.h"
+#include "engine/widgets/Widget.h"
+
+namespace eng {
+class Scene;
+class Sprite;
+} // namespace eng
+
+namespace tg {
+
+class CPlayLevels : public eng::Layer {
+public:
+    static eng::Scene* createScene();
+    std::string getClassName() const override { return "CPlayLevels"; }
+    bool init() override;
+
+    void AddButtons();
+    void touchEvent(eng::Node* sender, eng::Widget::TouchEventType type);
+    void pageViewEvent(eng::Node* sender, eng::PageView::EventType type);
+    void onKeyReleased(int keyCode);
+
+    int highlightedPage() const { return m_nCurPage; }
+    const std::vector<eng::Sprite*>& pageDots() const { return m_vPages; }
+
+private:
+    void onTouchEndedOnScreen(eng::Touch* touch);
+    eng::PageView* pageView() const;
+
+    int m_nCurPage = -1;                // page whose dot is enlarged
+    std::vector<eng::Sprite*> m_vPages; // page dots, in page order
+};
+
+} // namespace tg

@@ -1,0 +1,50 @@
+#pragma once
+// The one modal dialog: pause, result and exit confirmation. It slides up over a grey veil, swallows every
+// other touch and reports the pressed button to the screen that opened it; it decides nothing itself.
+//
+// Opening screens: give the dialog tagged 128 (if any) tag 129, set g_ePopType, createLayer(),
+// setCallBackFunc(this, ...), add it with z-order 128 and tag 128. Closing: fetch tag 128, ExitPop().
+
+#include <functional>
+
+#include "engine/nodes/Layer.h"
+#include "engine/widgets/Widget.h"
+
+namespace tg {
+
+constexpr int kPopTag = 128;        // the dialog shown now
+constexpr int kPopLeavingTag = 129; // a replaced dialog still sliding away
+constexpr int kPopZOrder = 128;
+
+enum ePopType { kPopPause = 0, kPopFailure = 1, kPopRecord = 2, kPopExit = 3, kPopNone = 4 };
+
+class CPopDlg : public eng::Layer {
+public:
+    using Callback = std::function<void(eng::Node* button)>;
+
+    static CPopDlg* createLayer();
+    std::string getClassName() const override { return "CPopDlg"; }
+    bool init() override;
+    void onEnter() override;
+
+    // `target` is the opening screen; the callback gets the pressed button.
+    template <class T> void setCallBackFunc(T* target, void (T::*method)(eng::Node*)) {
+        target_ = target;
+        callback_ = [target, method](eng::Node* n) { (target->*method)(n); };
+    }
+    void touchEvent(eng::Node* sender, eng::Widget::TouchEventType type);
+    bool onTouchesFun(eng::Touch* touch, eng::Event* event);
+    void InitSoundState(float dt);
+    void ExitPop();
+
+    // Title of a kind ("" for kinds past the table).
+    static const char* titleFor(int kind);
+
+private:
+    void addButton(const char* file, const char* name, float x, float bh, int z);
+
+    void* target_ = nullptr;
+    Callback callback_;
+};
+
+} // namespace tg

@@ -1,0 +1,148 @@
+#include "ui/HelloWorld.h"
+
+#include "app/AdmobHelper.h"
+#include "app/AppGlobals.h"
+#include "engine/actions/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/UserDefault.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/TransitionScene.h"
+#include "engine/widgets/Button.h"
+#include "ui/CPlayLevels.h"
+#include "ui/CPopDlg.h"
+
+namespace tg {
+
+namespace {
+const char* const kFont = "my/font/Helvetica Bold.ttf";
+constexpr int kBackKey = 6;
+
+// "music"/"sound" pressed: flip the switch and the grey look of the button.
+void toggleSwitch(eng::Button* button, bool music) {
+    bool on = eng::UserDefault::getInstance().getBoolForKey(music ? kKeySoundBg : kKeySoundOther, true);
+    if (on)
+        Normal2Gray(button->getRendererNormal());
+    else
+        Gray2Normal(button->getRendererNormal());
+    SetSoundAndMusic(!on, music);
+}
+} // namespace
+
+eng::Scene* HelloWorld::createScene() {
+    auto* scene = eng::Scene::create();
+    if (auto* layer = eng::createNode<HelloWorld>()) scene->addChild(layer);
+    return scene;
+}
+
+bool HelloWorld::init() {
+    if (!Layer::init()) return false;
+    const float viewW = g_viewSize.width, viewH = g_viewSize.height;
+
+    auto* bg = eng::Sprite::create("my/bg/bg.jpg");
+    bg->setPosition(viewW / 2, viewH / 2);
+    eng::Size bgs = bg->getContentSize();
+    if (bgs.width > 0 && bgs.height > 0) bg->setScale(viewW / bgs.width, viewH / bgs.height);
+    addChild(bg, 0);
+
+    auto* play = eng::Button::create("my/btn/play.png");
+    play->setPosition(viewW / 2, viewH / 2);
+    play->setScale(1.03f, 0.97f);
+    play->setTitleFontName(kFont);
+    play->setTitleFontSize(40);
+    play->setTitleColor({235, 235, 235});
+    play->setTitleAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    play->setTitleText("PLAY");
+    play->addTouchEventListener([this](eng::Node* s, eng::Widget::TouchEventType t) { touchEvent(s, t); });
+    addChild(play, 1, "play");
+    play->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::ScaleTo::create(1.5f, 0.97f, 1.03f), eng::ScaleTo::create(1.5f, 1.03f, 0.97f))));
+
+    static const char* const files[4] = {"my/btn/rate.png", "my/btn/rank.png", "my/btn/music.png",
+                                         "my/btn/sound.png"};
+    static const char* const names[4] = {"rate", "rank", "music", "sound"};
+    eng::Size b = eng::Sprite::create(files[0])->getContentSize();
+    const int gap = static_cast<int>((450 - 4 * b.width) / 5);
+    for (int k = 0; k < 4; ++k) {
+        auto* button = eng::Button::create(files[k]);
+        float x = g_vStart.x + gap + b.width / 2 + k * (gap + b.width);
+        button->setPosition(x, -2 - b.height / 2);
+        button->addTouchEventListener([this](eng::Node* s, eng::Widget::TouchEventType t) { touchEvent(s, t); });
+        addChild(button, 1, names[k]);
+        auto move = eng::EaseBackOut::create(eng::MoveTo::create(0.5f, {x, 15 + b.height / 2}));
+        if (k == 3) {
+            // The switched-off look shows from the first frame.
+            button->runAction(eng::Sequence::create(eng::CallFunc::create([this] {
+                                                        auto& store = eng::UserDefault::getInstance();
+                                                        if (!store.getBoolForKey(kKeySoundBg, true))
+                                                            Normal2Gray(getChildByName<eng::Button>("music")
+                                                                            ->getRendererNormal());
+                                                        if (!store.getBoolForKey(kKeySoundOther, true))
+                                                            Normal2Gray(getChildByName<eng::Button>("sound")
+                                                                            ->getRendererNormal());
+                                                    }),
+                                                    std::move(move)));
+        } else {
+            button->runAction(std::move(move));
+        }
+    }
+
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) { onKeyReleased(static_cast<int>(code)); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(keys), this);
+    return true;
+}
+
+void HelloWorld::onEnter() { Layer::onEnter(); }
+
+void HelloWorld::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
+    if (type != eng::Widget::TouchEventType::ENDED) return;
+    PlaySoundAndMusic(kSoundClick);
+    const std::string& name = sender->getName();
+    if (name == "music" || name == "sound") {
+        toggleSwitch(static_cast<eng::Button*>(sender), name == "music");
+    } else if (name == "rate") {
+        AdmobHelper::openMarket();
+    } else if (name == "rank") {
+        AdmobHelper::showLeaderboard();
+    } else if (name == "play") {
+        eng::Director::getInstance()->replaceScene(GetCJTX(CPlayLevels::createScene(), g_nQieHuanChangJing));
+    }
+}
+
+void HelloWorld::onKeyReleased(int keyCode) {
+    PlaySoundAndMusic(kSoundClick);
+    if (keyCode != kBackKey) return;
+    m_bShowExit = !m_bShowExit;
+    if (m_bShowExit) {
+        popupLayer();
+    } else if (auto* dlg = dynamic_cast<CPopDlg*>(getChildByTag(kPopTag))) {
+        dlg->ExitPop();
+    }
+}
+
+void HelloWorld::popupLayer() {
+    if (eng::Node* old = getChildByTag(kPopTag)) old->setTag(kPopLeavingTag);
+    if (!m_bShowExit) {
+        g_ePopType = kPopNone;
+        return;
+    }
+    g_ePopType = kPopExit;
+    CPopDlg* dlg = CPopDlg::createLayer();
+    if (!dlg) return;
+    dlg->setCallBackFunc(this, &HelloWorld::PopBtnCallback);
+    addChild(dlg, kPopZOrder, kPopTag);
+}
+
+void HelloWorld::PopBtnCallback(eng::Node* node) {
+    const std::string& name = node->getName();
+    if (name == "yes") {
+        eng::Director::getInstance()->end();
+    } else if (name == "no") {
+        m_bShowExit = false;
+        if (auto* dlg = dynamic_cast<CPopDlg*>(getChildByTag(kPopTag))) dlg->ExitPop();
+    }
+}
+
+} // namespace tg
