@@ -46,7 +46,8 @@ public:
     void popupLayer();
     void AddScoreAction(int points);
     void UpdateScore(float dt);
-    void onKeyReleased(int keyCode);
+    // A game may take some keys for itself (arrows) before the frame's handling.
+    virtual void onKeyReleased(int keyCode);
     void update(float dt) override; // the frame tick
 
     const LevelSettings& settings() const { return settings_; }
