@@ -146,7 +146,8 @@ void Widget::onTouchMoved(Touch *touch, Event *) {
 }
 
 void Widget::onTouchEnded(Touch *touch, Event *) {
-    bool inside = hitTest(touch->getLocation()) && !isTouchInterceptedByAncestor();
+    // Disabled while held: the press does not count.
+    bool inside = enabled_ && hitTest(touch->getLocation()) && !isTouchInterceptedByAncestor();
     setHighlighted(false);
     if (!inside) {
         fireTouchEvent(TouchEventType::CANCELED);

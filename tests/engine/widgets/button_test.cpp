@@ -161,6 +161,17 @@ TEST_F(ButtonTest, DisabledButtonShowsButNeitherReactsNorSwallows) {
     EXPECT_EQ(below.began, 1); // swallowed by the button now
 }
 
+TEST_F(ButtonTest, DisabledWhileHeldTheReleaseDoesNotCount) {
+    Button *b = addButton();
+    std::vector<Phase> got;
+    record(b, got);
+    step();
+    touch(TouchPhase::Began, 100, 100);
+    b->setEnabled(false);
+    touch(TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(got, (std::vector<Phase>{Phase::BEGAN, Phase::CANCELED}));
+}
+
 TEST_F(ButtonTest, SwallowSwitchDecidesWhetherWhatLiesBelowHears) {
     for (bool swallow : {true, false}) {
         Below below(scene);
