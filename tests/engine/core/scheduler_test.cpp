@@ -93,7 +93,7 @@ TEST_F(SchedulerTest, ANodeDeletedWhileOthersRunIsSkipped) {
     scene->addChild(b);
     int bTicks = 0;
     // a removes b during the frame; b is deleted only at frame end, and its work stops at once.
-    a->schedule([&](float) { b->removeFromParent(); }, "kill");
+    a->scheduleOnce([&](float) { b->removeFromParent(); }, 0, "kill");
     b->schedule([&](float) { ++bTicks; }, "tick");
     step(3);
     EXPECT_EQ(bTicks, 0);

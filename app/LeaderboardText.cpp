@@ -1,0 +1,45 @@
+#include "app/LeaderboardText.h"
+
+#include <cstdio>
+
+#include "app/AppGlobals.h"
+#include "engine/core/UserDefault.h"
+
+namespace tg {
+
+std::string formatSeconds(int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", seconds / 60, seconds % 60);
+    return buf;
+}
+
+std::string bestResultText(int game) {
+    auto& store = eng::UserDefault::getInstance();
+    if (game == kGameJigsaw) {
+        // The shortest time of any grid size, with its size.
+        std::string best = "-";
+        int bestTime = kNoTimeYet;
+        for (int n = 3; n <= 6; ++n) {
+            int t = store.getIntegerForKey(scoreKey(game, n), kNoTimeYet);
+            if (t < bestTime) {
+                bestTime = t;
+                best = formatSeconds(t) + " (" + std::to_string(n) + "x" + std::to_string(n) + ")";
+            }
+        }
+        return best;
+    }
+    if (isTimedGame(game)) {
+        int t = store.getIntegerForKey(scoreKey(game), kNoTimeYet);
+        return t >= kNoTimeYet ? "-" : formatSeconds(t);
+    }
+    int points = store.getIntegerForKey(scoreKey(game), 0);
+    return points <= 0 ? "-" : std::to_string(points);
+}
+
+std::string leaderboardText() {
+    std::string text;
+    for (int g = 0; g < kGameCount; ++g) text += std::string(g_szGameName[g]) + ": " + bestResultText(g) + "\n";
+    return text;
+}
+
+} // namespace tg

@@ -1,0 +1,111 @@
+#include "host/desktop/DesktopHost.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/BuildSettings.h"
+#include "app/LeaderboardText.h"
+#include "engine/core/HostBridge.h"
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace tg {
+
+namespace {
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t colon = all.find(':', start);
+        std::string dir = all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return false;
+}
+
+// Runs a program with fixed arguments (no shell) and returns what it printed, or nothing on failure.
+std::string runAndRead(const std::vector<std::string>& args) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string out;
+    if (rc == 0) {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear(); // cancelled
+    }
+    ::close(fds[0]);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+void choosePhoto() {
+    std::vector<std::string> cmd;
+    if (onPath("zenity"))
+        cmd = {"zenity", "--file-selection", "--title=Choose a picture",
+               "--file-filter=Pictures | *.png *.jpg *.jpeg *.PNG *.JPG *.JPEG"};
+    else if (onPath("kdialog"))
+        cmd = {"kdialog", "--getopenfilename", ".", "*.png *.jpg *.jpeg|Pictures"};
+    if (cmd.empty()) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Photos",
+                                 "Choosing a photo needs a file chooser.\n"
+                                 "Install one with: sudo apt-get install zenity",
+                                 nullptr);
+        return;
+    }
+    // The chooser blocks; it runs on a thread of its own and hands the path over from there, as a host does.
+    std::thread([cmd] {
+        std::string path = runAndRead(cmd);
+        if (!path.empty()) eng::HostBridge::getInstance().callNative("onImageSaved", {path});
+    }).detach();
+}
+
+} // namespace
+
+void registerDesktopHost() {
+    auto& host = eng::HostBridge::getInstance();
+    const std::string activity = kHostActivityClass;
+    host.registerMethod(activity, "ShowInterstitial", "()V",
+                        [](const eng::HostCall&) { ENG_LOGD("host", "no advertising on desktop (ShowInterstitial)"); });
+    host.registerMethod(activity, "CheckLoad", "()V",
+                        [](const eng::HostCall&) { ENG_LOGD("host", "no advertising on desktop (CheckLoad)"); });
+    // The leaderboard view reads the store itself; submitted scores need no keeping beyond the log.
+    host.registerMethod(activity, "submitScore", "(Ljava/lang/String;J)V", [](const eng::HostCall& c) {
+        if (!c.args.strings.empty() && !c.args.longs.empty())
+            ENG_LOGD("host", "score %lld for %s", static_cast<long long>(c.args.longs[0]), c.args.strings[0].c_str());
+    });
+    host.registerMethod(activity, "showLeaderboard", "()V", [](const eng::HostCall&) {
+        std::string text = leaderboardText();
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Best results", text.c_str(), nullptr);
+    });
+    host.registerMethod(activity, "openMarket", "()V", [](const eng::HostCall&) {
+        if (SDL_OpenURL(kMarketUrl) != 0) ENG_LOGW("host", "cannot open %s: %s", kMarketUrl, SDL_GetError());
+    });
+    host.registerMethod(kHostPickerClass, "openPhoto", "()V", [](const eng::HostCall&) { choosePhoto(); });
+    // No camera on desktop: that request does nothing.
+}
+
+} // namespace tg
