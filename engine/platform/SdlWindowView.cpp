@@ -273,6 +273,10 @@ SdlWindowView::~SdlWindowView() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlWindowView::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, context_);
+}
+
 void SdlWindowView::getDrawableSize(int *w, int *h) const {
     SDL_GL_GetDrawableSize(window_, w, h);
 }

@@ -43,6 +43,8 @@ public:
     void end() override { closing_ = true; }
     bool isClosing() const { return closing_; }
 
+    // Makes this window's context the current one (when a process has several).
+    void makeCurrent();
     // Binds where the next frame is drawn: the window itself, or the offscreen frame when scaling.
     void beginFrame();
 

@@ -25,6 +25,8 @@ namespace tg {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Taken while the program loads, before main: the start of the time-to-first-frame figure.
+const Clock::time_point kLoaded = Clock::now();
 
 // Steps `seconds` of game time in whole 1/60 s frames as fast as possible and writes the last frame.
 int screenshot(eng::SdlWindowView &view, eng::Renderer &renderer, const HostOptions &o) {
@@ -48,7 +50,6 @@ int screenshot(eng::SdlWindowView &view, eng::Renderer &renderer, const HostOpti
 } // namespace
 
 int runDesktop(const HostOptions &options) {
-    const auto started = Clock::now();
     const bool shot = !options.screenshot.empty();
     // Screenshots never need a display.
     if (shot)
@@ -94,7 +95,7 @@ int runDesktop(const HostOptions &options) {
         } else {
             eng::DesktopLoop loop(runtime, window);
             loop.frame(0);
-            double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            double ms = std::chrono::duration<double, std::milli>(Clock::now() - kLoaded).count();
             ENG_LOGI("window", "first frame shown %.0f ms after start", ms);
             loop.run();
         }

@@ -19,6 +19,7 @@
 #include "engine/platform/SdlWindowView.h"
 #include "engine/render/Renderer.h"
 #include "tests/engine/core/CoreTestSupport.h"
+#include "tests/engine/platform/SharedWindow.h"
 
 namespace {
 
@@ -218,11 +219,8 @@ TEST_F(DesktopLoopTest, QuitEndsTheLoop) {
 
 // A window smaller than its frame draws the frame offscreen at full size and shows it scaled.
 TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnWholeAndMappedBack) {
-    eng::WindowOptions o;
-    o.frame = eng::Size(450, 800);
-    o.hidden = true;
     std::string why;
-    auto view = eng::SdlWindowView::create(o, &why);
+    eng::SdlWindowView *view = platformtest::sharedWindow("letterboxed", eng::Size(450, 800), &why);
     if (!view)
         GTEST_SKIP() << "no GL ES context here: " << why;
     SDL_SetWindowSize(view->window(), 300, 300);
@@ -239,15 +237,15 @@ TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnWholeAndMappedBack) {
 
     auto *d = eng::Director::getInstance();
     d->purge();
-    eng::SdlWindowView *raw = view.get();
-    raw->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
-    d->setOpenGLView(std::move(view));
+    auto plain = std::make_unique<eng::GLView>("test", eng::Size(450, 800));
+    plain->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
+    d->setOpenGLView(std::move(plain));
     {
         eng::Renderer renderer;
         auto *scene = eng::Scene::create();
         scene->addChild(eng::LayerColor::create(eng::Color4B(10, 200, 30, 255)));
         d->runWithScene(scene);
-        raw->beginFrame();
+        view->beginFrame();
         renderer.renderFrame(scene);
         int w = 0, h = 0;
         auto px = renderer.readPixels(&w, &h);
@@ -255,10 +253,9 @@ TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnWholeAndMappedBack) {
         EXPECT_EQ(h, 800);
         ASSERT_EQ(px.size(), 450u * 800 * 4);
         EXPECT_EQ(px[(799 * 450 + 449) * 4 + 1], 200); // the far corner is drawn too
-        raw->swapBuffers();
+        view->swapBuffers();
         d->purge();
     }
-    d->setOpenGLView(std::make_unique<eng::GLView>("test", eng::Size(450, 800)));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/transitions/TransitionPainter.h"
 #include "engine/transitions/Transitions.h"
+#include "tests/engine/platform/SharedWindow.h"
 
 namespace {
 
@@ -113,17 +114,14 @@ protected:
     static constexpr eng::Color4B kNewLeft{0, 0, 255, 255}, kNewRight{0, 160, 160, 255};
 
     void SetUp() override {
-        eng::WindowOptions o;
-        o.frame = eng::Size(kW, kH);
-        o.hidden = true;
         std::string why;
-        auto view = eng::SdlWindowView::create(o, &why);
-        if (!view)
+        window_ = platformtest::sharedWindow("transitions", eng::Size(kW, kH), &why);
+        if (!window_)
             GTEST_SKIP() << "no GL ES context here: " << why;
-        window_ = view.get();
-        view->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
         auto *d = eng::Director::getInstance();
         d->purge();
+        auto view = std::make_unique<eng::GLView>("test", eng::Size(kW, kH));
+        view->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
         d->setOpenGLView(std::move(view));
         renderer_ = std::make_unique<eng::Renderer>();
         ASSERT_TRUE(renderer_->isReady());
@@ -131,12 +129,9 @@ protected:
     }
 
     void TearDown() override {
-        auto *d = eng::Director::getInstance();
-        d->purge();
+        eng::Director::getInstance()->purge();
         eng::uninstallTransitionPainter();
         renderer_.reset();
-        if (window_)
-            d->setOpenGLView(std::make_unique<eng::GLView>("test", eng::Size(450, 800)));
     }
 
     static eng::Scene *twoTone(eng::Color4B left, eng::Color4B right) {
