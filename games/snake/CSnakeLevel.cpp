@@ -1,0 +1,288 @@
+#include "games/snake/CSnakeLevel.h"
+
+#include <cstdio>
+
+#include "app/AppGlobals.h"
+#include "engine/core/Random.h"
+#include "engine/events/Event.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/widgets/Button.h"
+#include "ui/CPopDlg.h"
+
+namespace tg {
+
+namespace {
+
+const char *const kHeadPicture = "my/btn/snake.png";
+const char *const kLinePicture = "my/btn/line.png";
+const char *const kStarsPicture = "my/btn/stars.png";
+const eng::Color3B kPressedTint{128, 128, 128};
+const eng::Color3B kNormalTint{255, 255, 255};
+
+// The node names of the segments and the candy, so a script can follow the snake.
+const char *const kHeadName = "head";
+const char *const kBodyName = "body";
+const char *const kFoodName = "food";
+
+int randomBelow(int n) {
+    return eng::Random::shared().uniformInt(0, n - 1);
+}
+
+} // namespace
+
+eng::Scene *CSnakeLevel::createScene() {
+    return createLevelScene<CSnakeLevel>();
+}
+
+CSnakeLevel *CSnakeLevel::create() {
+    return eng::createNode<CSnakeLevel>();
+}
+
+CSnakeLevel::CSnakeLevel() : CLevelFrame(LevelSettings{kGameSnake}) {}
+
+std::unique_ptr<SnakeModel> CSnakeLevel::makeModel() const {
+    return std::make_unique<SnakeModel>();
+}
+
+eng::Vec2 CSnakeLevel::cellPosition(int cell) const {
+    auto it = m_mapPos.find(cell);
+    return it == m_mapPos.end() ? eng::Vec2() : it->second;
+}
+
+eng::ParticleSystem *CSnakeLevel::cellParticles(int cell) const {
+    auto it = m_mapLizi.find(cell);
+    return it == m_mapLizi.end() ? nullptr : it->second;
+}
+
+eng::Sprite *CSnakeLevel::makeCellSprite(const std::string &file, int cell, int zOrder,
+                                         const std::string &name) {
+    auto *sprite = eng::Sprite::create(file);
+    sprite->setPosition(cellPosition(cell));
+    const float w = sprite->getContentSize().width;
+    if (w > 0)
+        sprite->setScale(kCellSize / w);
+    addChild(sprite, zOrder, name);
+    return sprite;
+}
+
+bool CSnakeLevel::buildGame() {
+    const float viewW = g_viewSize.width, viewH = g_viewSize.height;
+    const float left = g_vStart.x;
+    const float ph = panelHeight();
+    const float fieldHeight = kCellSize * SnakeModel::kRows;
+
+    for (int k = 1; k <= kCandyCount; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "my/bubble/2/%d.png", k);
+        m_vCandy.emplace_back(name);
+    }
+
+    // Borders.
+    auto *bottom = eng::Sprite::create(kLinePicture);
+    const float lh = bottom->getContentSize().height;
+    const float lw = bottom->getContentSize().width;
+    bottom->setPosition(viewW / 2, viewH - ph - fieldHeight - lh / 2);
+    addChild(bottom, 1);
+    auto *top = eng::Sprite::create(kLinePicture);
+    top->setPosition(viewW / 2, viewH - ph - lh / 2);
+    addChild(top, 1);
+    for (float x : {left, left + 450}) {
+        auto *side = eng::Sprite::create(kLinePicture);
+        side->setPosition(x, viewH - ph - fieldHeight / 2);
+        if (lw > 0)
+            side->setScaleX(fieldHeight / lw);
+        side->setRotation(90);
+        addChild(side, 1);
+    }
+
+    // Direction buttons in the strip under the field: sideways at the quarters, up over down between.
+    const float H = bottom->getPositionY() - lh / 2;
+    struct ButtonPlace {
+        const char *name;
+        const char *picture;
+        bool turned;
+        float x, y, w, h;
+    };
+    const ButtonPlace places[] = {
+        {"up", "my/btn/down.png", true, left + 225, 3 * H / 4, 225, H / 2},
+        {"down", "my/btn/down.png", false, left + 225, H / 4, 225, H / 2},
+        {"left", "my/btn/right.png", true, left + 56.25f, H / 2, 112.5f, H},
+        {"right", "my/btn/right.png", false, left + 450 - 56.25f, H / 2, 112.5f, H},
+    };
+    for (const ButtonPlace &p : places) {
+        auto *button = eng::Button::create(p.picture, p.picture);
+        button->setScale9Enabled(true);
+        button->setContentSize({p.w, p.h});
+        if (p.turned)
+            button->setRotation(180);
+        button->setPosition(p.x, p.y);
+        button->addTouchEventListener(
+            [this](eng::Node *sender, eng::Widget::TouchEventType type) { touchEvent(sender, type); });
+        addChild(button, 1, p.name);
+    }
+
+    // Cells and their star bursts.
+    const float fieldBottom = bottom->getPositionY();
+    for (int r = 0; r < SnakeModel::kRows; ++r)
+        for (int c = 0; c < SnakeModel::kColumns; ++c)
+            m_mapPos[SnakeModel::kColumns * r + c + 1] = {left + 15 + kCellSize * c,
+                                                          fieldBottom + 15 + kCellSize * r};
+    for (auto &[cell, pos] : m_mapPos) {
+        auto *burst = eng::ParticleSystem::createFlower();
+        burst->setTexture(kStarsPicture);
+        burst->setLife(0.3f);
+        burst->setLifeVar(0);
+        burst->setDuration(0.3f);
+        burst->setSpeed(100);
+        burst->setSpeedVar(0);
+        burst->setEmissionRate(100);
+        burst->setPosition(pos);
+        burst->stopSystem();
+        addChild(burst, 10);
+        m_mapLizi[cell] = burst;
+    }
+
+    // The snake, then its first candy.
+    m_model = makeModel();
+    const std::vector<int> &cells = m_model->cells();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const bool head = i == 0;
+        auto *sprite = makeCellSprite(head ? kHeadPicture : m_vCandy[randomBelow(kCandyCount)], cells[i], 1,
+                                      head ? kHeadName : kBodyName);
+        m_vSnake.push_back({sprite, cells[i]});
+    }
+    CreateFood();
+    return true;
+}
+
+void CSnakeLevel::CreateFood() {
+    const int freeCount = static_cast<int>(m_model->freeCells().size());
+    if (freeCount == 0) {
+        // The snake fills the field: nothing left to eat, the game is won and over.
+        m_pFood = nullptr;
+        m_bGameOver = true;
+        popupLayer();
+        return;
+    }
+    const int i = randomBelow(freeCount);
+    const int p = randomBelow(kCandyCount);
+    m_model->placeFood(i);
+    m_pFood = makeCellSprite(m_vCandy[p], m_model->food(), 0, kFoodName);
+}
+
+void CSnakeLevel::gameTick(float dt) {
+    if (m_model->direction() == kMoveNotStarted)
+        return;
+    m_fMoveTime -= dt;
+    if (m_fMoveTime <= 0) {
+        m_fMoveTime = m_fMoveInterval;
+        SnakeMove();
+    }
+}
+
+void CSnakeLevel::endGame(int burstCell) {
+    if (eng::ParticleSystem *burst = cellParticles(burstCell))
+        burst->resetSystem();
+    m_bGameOver = true;
+    popupLayer();
+}
+
+void CSnakeLevel::SnakeMove() {
+    if (m_bPause || m_bGameOver)
+        return;
+    const SnakeModel::Step step = m_model->step();
+    switch (step.outcome) {
+    case SnakeModel::Outcome::Waiting:
+        return;
+    case SnakeModel::Outcome::HitBorder:
+        endGame(step.from);
+        return;
+    case SnakeModel::Outcome::HitSelf:
+        PlaySoundAndMusic(kSoundHit);
+        endGame(step.from);
+        return;
+    case SnakeModel::Outcome::Ate:
+        PlaySoundAndMusic(kSoundClick);
+        break;
+    case SnakeModel::Outcome::Moved:
+        break;
+    }
+    const std::vector<int> &cells = m_model->cells();
+    for (size_t i = 0; i < m_vSnake.size(); ++i) {
+        m_vSnake[i].cell = cells[i];
+        m_vSnake[i].sprite->setPosition(cellPosition(cells[i]));
+    }
+    if (step.outcome == SnakeModel::Outcome::Ate) {
+        m_pFood->setPosition(cellPosition(step.tail));
+        m_pFood->setName(kBodyName);
+        m_vSnake.push_back({m_pFood, step.tail});
+        m_pFood = nullptr;
+        AddScoreAction(kFoodPoints);
+        CreateFood();
+    }
+}
+
+void CSnakeLevel::touchEvent(eng::Node *sender, eng::Widget::TouchEventType type) {
+    switch (type) {
+    case eng::Widget::TouchEventType::BEGAN:
+        PlaySoundAndMusic(kSoundClick);
+        sender->setColor(kPressedTint);
+        return;
+    case eng::Widget::TouchEventType::CANCELED:
+        sender->setColor(kNormalTint);
+        return;
+    case eng::Widget::TouchEventType::ENDED:
+        sender->setColor(kNormalTint);
+        press(sender->getName());
+        return;
+    default:
+        return;
+    }
+}
+
+void CSnakeLevel::press(const std::string &name) {
+    int direction = kMoveNotStarted;
+    if (name == "up")
+        direction = kMoveUp;
+    else if (name == "down")
+        direction = kMoveDown;
+    else if (name == "left")
+        direction = kMoveLeft;
+    else if (name == "right")
+        direction = kMoveRight;
+    if (!m_model->turn(direction))
+        return;
+    m_fMoveTime = m_fMoveInterval;
+    SnakeMove();
+}
+
+void CSnakeLevel::onKeyReleased(int keyCode) {
+    const char *name = nullptr;
+    switch (static_cast<eng::KeyCode>(keyCode)) {
+    case eng::KeyCode::KEY_LEFT_ARROW:
+        name = "left";
+        break;
+    case eng::KeyCode::KEY_RIGHT_ARROW:
+        name = "right";
+        break;
+    case eng::KeyCode::KEY_UP_ARROW:
+        name = "up";
+        break;
+    case eng::KeyCode::KEY_DOWN_ARROW:
+        name = "down";
+        break;
+    default:
+        CLevelFrame::onKeyReleased(keyCode);
+        return;
+    }
+    // A tap on the button could not reach it under a dialog, and neither does the key.
+    if (m_bPause || m_bGameOver || getChildByTag(kPopTag))
+        return;
+    if (eng::Node *button = getChildByName(name)) {
+        touchEvent(button, eng::Widget::TouchEventType::BEGAN);
+        touchEvent(button, eng::Widget::TouchEventType::ENDED);
+    }
+}
+
+} // namespace tg
