@@ -18,8 +18,10 @@ namespace eng {
 namespace {
 
 std::mutex g_fontMutex;
-std::map<std::pair<std::string, int>, TTF_Font*> g_fonts;
-std::set<std::string> g_missingFonts;
+// Never destroyed: the open fonts stay reachable until the process ends (closing them during static
+// destruction could run after the font library is gone).
+auto& g_fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
+auto& g_missingFonts = *new std::set<std::string>();
 
 bool ensureTtf() {
     if (TTF_WasInit()) return true;
