@@ -84,6 +84,9 @@ void BM_IdleLoopTenSeconds(benchmark::State &state) {
     if (!s.open(state))
         return;
     auto *d = eng::Director::getInstance();
+    // Without the renderer: what the loop itself costs, apart from drawing.
+    if (state.range(0) == 0)
+        d->setRenderer(nullptr);
     for (auto _ : state) {
         eng::DesktopLoop loop(*s.runtime, s.view);
         d->getRunningScene()->scheduleOnce([d](float) { d->end(); }, 10, "stop");
@@ -97,6 +100,6 @@ void BM_IdleLoopTenSeconds(benchmark::State &state) {
         state.counters["cpu_share"] = cpuMs / 10000;
     }
 }
-BENCHMARK(BM_IdleLoopTenSeconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_IdleLoopTenSeconds)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
