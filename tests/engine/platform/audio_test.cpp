@@ -30,7 +30,10 @@ std::vector<uint8_t> toneWav(float seconds) {
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    auto tag = [&](const char *t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char *t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(t[i]));
+    };
     tag("RIFF"), u32(36 + bytes), tag("WAVE");
     tag("fmt "), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
     tag("data"), u32(bytes);
