@@ -1,7 +1,5 @@
 #include "host/desktop/Desktop.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -105,8 +103,8 @@ int runDesktop(const HostOptions &options) {
     eng::uninstallTransitionPainter();
     d->setRenderer(nullptr);
     renderer.reset();
-    d->setOpenGLView(nullptr);
-    SDL_Quit();
+    // The window, its context and SDL stay until the process ends: closing the last GL window unloads the
+    // driver, whose own allocations would then read as leaks.
     return rc;
 }
 

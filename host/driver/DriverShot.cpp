@@ -20,12 +20,6 @@ struct Drawing {
     std::unique_ptr<eng::Renderer> renderer;
     std::string failure;
 
-    ~Drawing() {
-        eng::uninstallTransitionPainter();
-        renderer.reset();
-        window.reset();
-    }
-
     bool ensure(const eng::Size &frame) {
         if (renderer) {
             eng::Size f = window->getFrameSize();
@@ -65,8 +59,9 @@ struct Drawing {
 };
 
 Drawing &drawing() {
-    static Drawing d;
-    return d;
+    // Kept to the end of the process (see the desktop host: the GL driver must stay loaded).
+    static Drawing *d = new Drawing();
+    return *d;
 }
 
 } // namespace
