@@ -16,12 +16,11 @@
 #include "engine/widgets/Slider.h"
 #include "ui/CPlayLevels.h"
 #include "ui/CPopDlg.h"
+#include "ui/ScreenUtil.h"
 
 namespace tg {
 
 namespace {
-const char* const kFont = "my/font/Helvetica Bold.ttf";
-constexpr int kBackKey = 6;
 } // namespace
 
 CLevelFrame::CLevelFrame(LevelSettings settings) : settings_(settings) {}
@@ -37,11 +36,7 @@ bool CLevelFrame::init() {
     m_nBestScore = eng::UserDefault::getInstance().getIntegerForKey(m_szScoreKey, timed ? kNoTimeYet : 0);
     m_fBestAtStart = static_cast<float>(m_nBestScore);
 
-    auto* bg = eng::Sprite::create("my/bg/bg2.jpg");
-    bg->setPosition(g_vStart + eng::Vec2(225, 400));
-    eng::Size bgs = bg->getContentSize();
-    if (bgs.width > 0 && bgs.height > 0) bg->setScale(viewW / bgs.width, viewH / bgs.height);
-    addChild(bg, 0);
+    addStretchedBackground(this, "my/bg/bg2.jpg", g_vStart + eng::Vec2(225, 400));
 
     auto* panel = eng::Sprite::create("my/btn/score.png");
     eng::Size ps = panel->getContentSize();
@@ -50,11 +45,11 @@ bool CLevelFrame::init() {
     addChild(panel, 1, "score");
     eng::Label* text = nullptr;
     if (settings_.leftAlignedScore) {
-        text = eng::Label::createWithTTF("", kFont, 45, ps, eng::TextHAlignment::LEFT, eng::TextVAlignment::BOTTOM);
+        text = eng::Label::createWithTTF("", kFontFile, 45, ps, eng::TextHAlignment::LEFT, eng::TextVAlignment::BOTTOM);
         text->setAnchorPoint({0, 0});
         text->setPosition(15, 8);
     } else {
-        text = eng::Label::createWithTTF("", kFont, 50, ps, eng::TextHAlignment::CENTER, eng::TextVAlignment::BOTTOM);
+        text = eng::Label::createWithTTF("", kFontFile, 50, ps, eng::TextHAlignment::CENTER, eng::TextVAlignment::BOTTOM);
         text->setAnchorPoint({0.5f, 0});
         text->setPosition(ps.width / 2, 5);
     }
@@ -159,7 +154,7 @@ void CLevelFrame::UpdateScore(float dt) {
 void CLevelFrame::onKeyReleased(int keyCode) {
     if (m_bGameOver) return;
     if (settings_.clickOnKey) PlaySoundAndMusic(kSoundClick);
-    if (keyCode != kBackKey) return;
+    if (keyCode != kBackKeyCode) return;
     m_bPause = !m_bPause;
     if (m_bPause) {
         popupLayer();
@@ -205,14 +200,7 @@ void CLevelFrame::PopBtnCallback(eng::Node* node) {
     } else if (name == "refresh") {
         director->replaceScene(GetCJTX(createSameScene(), g_nQieHuanChangJing));
     } else if (name == "music" || name == "sound") {
-        bool music = name == "music";
-        auto* button = static_cast<eng::Button*>(node);
-        bool on = eng::UserDefault::getInstance().getBoolForKey(music ? kKeySoundBg : kKeySoundOther, true);
-        if (on)
-            Normal2Gray(button->getRendererNormal());
-        else
-            Gray2Normal(button->getRendererNormal());
-        SetSoundAndMusic(!on, music);
+        ToggleSoundSwitch(static_cast<eng::Button*>(node), name == "music");
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/nodes/Layer.h"
 #include "engine/widgets/Widget.h"
+#include "ui/ScreenUtil.h"
 
 namespace eng {
 class Label;
@@ -88,15 +89,7 @@ private:
     float m_fPanelHeight = 0;
 };
 
-// The usual createScene / create of a game layer T.
-template <class T> eng::Scene* createLevelScene();
+// The usual createScene of a game layer T.
+template <class T> eng::Scene* createLevelScene() { return sceneWithLayer<T>(); }
 
 } // namespace tg
-
-#include "engine/nodes/Scene.h"
-
-template <class T> eng::Scene* tg::createLevelScene() {
-    auto* scene = eng::Scene::create();
-    if (T* layer = eng::createNode<T>()) scene->addChild(layer);
-    return scene;
-}

@@ -13,12 +13,11 @@
 #include "engine/widgets/Button.h"
 #include "ui/GameScenes.h"
 #include "ui/HelloWorld.h"
+#include "ui/ScreenUtil.h"
 
 namespace tg {
 
 namespace {
-const char* const kFont = "my/font/Helvetica Bold.ttf";
-constexpr int kBackKey = 6;
 constexpr float kDotSeconds = 0.3f;
 constexpr float kTitleAreaHeight = 100;
 
@@ -27,24 +26,16 @@ constexpr int kTitleMatchOrder[kGameCount] = {kGameTetris, kGameBubble, kGameLin
                                               kGameMatch,  kGameZumu,   kGameJigsaw, kGameStick, kGameBilliard};
 } // namespace
 
-eng::Scene* CPlayLevels::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* layer = eng::createNode<CPlayLevels>()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* CPlayLevels::createScene() { return sceneWithLayer<CPlayLevels>(); }
 
 bool CPlayLevels::init() {
     if (!Layer::init()) return false;
     m_nCurPage = -1;
     const float viewW = g_viewSize.width, viewH = g_viewSize.height;
 
-    auto* bg = eng::Sprite::create("my/bg/bg.jpg");
-    bg->setPosition(viewW / 2, viewH / 2);
-    eng::Size bgs = bg->getContentSize();
-    if (bgs.width > 0 && bgs.height > 0) bg->setScale(viewW / bgs.width, viewH / bgs.height);
-    addChild(bg, 0, 1);
+    addStretchedBackground(this, "my/bg/bg.jpg", {viewW / 2, viewH / 2}, 1);
 
-    auto* title = eng::Label::createWithTTF("Select Game", kFont, 50, {viewW, kTitleAreaHeight},
+    auto* title = eng::Label::createWithTTF("Select Game", kFontFile, 50, {viewW, kTitleAreaHeight},
                                             eng::TextHAlignment::CENTER, eng::TextVAlignment::BOTTOM);
     title->setColor({41, 31, 107});
     title->setPosition(viewW / 2, viewH - 60);
@@ -88,7 +79,7 @@ void CPlayLevels::AddButtons() {
         for (int r = 0; r < 4 && g < kGameCount; ++r) {
             for (int j = 0; j < 2 && g < kGameCount; ++j, ++g) {
                 auto* tile = eng::Button::create("my/btn/play.png");
-                tile->setTitleFontName(kFont);
+                tile->setTitleFontName(kFontFile);
                 tile->setTitleColor({235, 235, 235});
                 tile->setTitleAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
                 bool hasBoard = g_szRankKey[g] && g_szRankKey[g][0] != '\0';
@@ -107,7 +98,7 @@ void CPlayLevels::AddButtons() {
         dot->setPosition(dotX, 27.5f);
         addChild(dot, 2, p * 100);
         m_vPages.push_back(dot);
-        auto* number = eng::Label::createWithTTF(std::to_string(p), kFont, 20, dot->getContentSize(),
+        auto* number = eng::Label::createWithTTF(std::to_string(p), kFontFile, 20, dot->getContentSize(),
                                                  eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
         number->setColor({230, 50, 50});
         number->setPosition(dot->getContentSize().width / 2, dot->getContentSize().height / 2);
@@ -174,7 +165,7 @@ void CPlayLevels::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type
 void CPlayLevels::onKeyReleased(int keyCode) {
     PlaySoundAndMusic(kSoundClick);
     if (eng::PageView* pages = pageView()) g_nLastPageIdx = pages->getCurrentPageIndex();
-    if (keyCode == kBackKey)
+    if (keyCode == kBackKeyCode)
         eng::Director::getInstance()->replaceScene(GetCJTX(HelloWorld::createScene(), g_nQieHuanChangJing - 1));
 }
 

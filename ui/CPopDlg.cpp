@@ -11,13 +11,13 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/Button.h"
+#include "ui/ScreenUtil.h"
 
 namespace tg {
 
 namespace {
 constexpr float kSlideSeconds = 0.3f;
 constexpr int kBoxTag = 1;
-const char* const kFont = "my/font/Helvetica Bold.ttf";
 } // namespace
 
 CPopDlg* CPopDlg::createLayer() { return eng::createNode<CPopDlg>(); }
@@ -55,7 +55,7 @@ bool CPopDlg::init() {
     const int kind = g_ePopType;
     if (kind == kPopFailure || kind == kPopRecord) AdmobHelper::ShowAd_CY();
 
-    auto* title = eng::Label::createWithTTF(titleFor(kind), kFont, 35, {viewW, 40}, eng::TextHAlignment::CENTER,
+    auto* title = eng::Label::createWithTTF(titleFor(kind), kFontFile, 35, {viewW, 40}, eng::TextHAlignment::CENTER,
                                             eng::TextVAlignment::CENTER);
     title->setColor({210, 237, 226});
     title->setPosition(viewW / 2, -22);

@@ -12,44 +12,22 @@
 #include "engine/widgets/Button.h"
 #include "ui/CPlayLevels.h"
 #include "ui/CPopDlg.h"
+#include "ui/ScreenUtil.h"
 
 namespace tg {
 
-namespace {
-const char* const kFont = "my/font/Helvetica Bold.ttf";
-constexpr int kBackKey = 6;
-
-// "music"/"sound" pressed: flip the switch and the grey look of the button.
-void toggleSwitch(eng::Button* button, bool music) {
-    bool on = eng::UserDefault::getInstance().getBoolForKey(music ? kKeySoundBg : kKeySoundOther, true);
-    if (on)
-        Normal2Gray(button->getRendererNormal());
-    else
-        Gray2Normal(button->getRendererNormal());
-    SetSoundAndMusic(!on, music);
-}
-} // namespace
-
-eng::Scene* HelloWorld::createScene() {
-    auto* scene = eng::Scene::create();
-    if (auto* layer = eng::createNode<HelloWorld>()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* HelloWorld::createScene() { return sceneWithLayer<HelloWorld>(); }
 
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
     const float viewW = g_viewSize.width, viewH = g_viewSize.height;
 
-    auto* bg = eng::Sprite::create("my/bg/bg.jpg");
-    bg->setPosition(viewW / 2, viewH / 2);
-    eng::Size bgs = bg->getContentSize();
-    if (bgs.width > 0 && bgs.height > 0) bg->setScale(viewW / bgs.width, viewH / bgs.height);
-    addChild(bg, 0);
+    addStretchedBackground(this, "my/bg/bg.jpg", {viewW / 2, viewH / 2});
 
     auto* play = eng::Button::create("my/btn/play.png");
     play->setPosition(viewW / 2, viewH / 2);
     play->setScale(1.03f, 0.97f);
-    play->setTitleFontName(kFont);
+    play->setTitleFontName(kFontFile);
     play->setTitleFontSize(40);
     play->setTitleColor({235, 235, 235});
     play->setTitleAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
@@ -101,7 +79,7 @@ void HelloWorld::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type)
     PlaySoundAndMusic(kSoundClick);
     const std::string& name = sender->getName();
     if (name == "music" || name == "sound") {
-        toggleSwitch(static_cast<eng::Button*>(sender), name == "music");
+        ToggleSoundSwitch(static_cast<eng::Button*>(sender), name == "music");
     } else if (name == "rate") {
         AdmobHelper::openMarket();
     } else if (name == "rank") {
@@ -113,7 +91,7 @@ void HelloWorld::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type)
 
 void HelloWorld::onKeyReleased(int keyCode) {
     PlaySoundAndMusic(kSoundClick);
-    if (keyCode != kBackKey) return;
+    if (keyCode != kBackKeyCode) return;
     m_bShowExit = !m_bShowExit;
     if (m_bShowExit) {
         popupLayer();

@@ -17,6 +17,7 @@
 #include "engine/platform/SdlWindowView.h"
 #include "engine/render/Renderer.h"
 #include "engine/transitions/TransitionPainter.h"
+#include "host/desktop/DesktopHost.h"
 
 namespace tg {
 
@@ -78,8 +79,10 @@ int runDesktop(const HostOptions &options) {
     d->setRenderer(renderer.get());
     eng::installTransitionPainter();
     auto *audio = eng::SimpleAudioEngine::getInstance();
-    if (!shot)
+    if (!shot) {
         audio->setBackend(std::make_unique<eng::MixerBackend>());
+        registerDesktopHost();
+    }
 
     int rc = 0;
     {
