@@ -22,8 +22,8 @@ void AdmobHelper::showLeaderboard() {
 void AdmobHelper::openMarket() { callVoid("openMarket"); }
 
 void AdmobHelper::submitScore(const std::string& id, int score) {
-    eng::HostBridge::getInstance().callStaticVoidMethod(kHostActivityClass, "submitScore", "(Ljava/lang/String;J)V",
-                                                        id, static_cast<int64_t>(score));
+    eng::HostBridge::getInstance().callStaticVoidMethod(
+        kHostActivityClass, "submitScore", "(Ljava/lang/String;J)V", id, static_cast<int64_t>(score));
 }
 
 int AdmobHelper::bestScoreForLeaderboard(int i) {

@@ -9,8 +9,8 @@ namespace tg {
 
 class AdmobHelper {
 public:
-    static void ShowAd_CY();  // show an interstitial ("chaping", full screen)
-    static void checkLoad();  // ask the host to have one loaded
+    static void ShowAd_CY(); // show an interstitial ("chaping", full screen)
+    static void checkLoad(); // ask the host to have one loaded
     static void submitScore(const std::string& id, int score);
     static void submitAllScore();
     static void showLeaderboard();

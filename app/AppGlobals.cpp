@@ -100,8 +100,7 @@ void PlaySoundAndMusic(int type) {
     case kSoundHit:
         if (storedBool(kKeySoundOther)) audio->playEffect(kHitFile, false, 1.0f, 0.0f, 1.0f);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

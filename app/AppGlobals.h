@@ -23,10 +23,11 @@ extern eng::Size g_viewSize;   // visible size in design units, at least the des
 extern eng::Vec2 g_vStart;     // bottom-left corner of the design rectangle centred in the visible area
 
 // Shared state between screens.
-extern int g_ePlayType;          // game index chosen on the game select
-extern int g_nLastPageIdx;       // page of the game select shown last
-extern int g_ePopType;           // kind of dialog built next (see CPopDlg)
-extern int g_nQieHuanChangJing;  // transition effect of forward scene changes ("switch scene"); backward use one below
+extern int g_ePlayType;         // game index chosen on the game select
+extern int g_nLastPageIdx;      // page of the game select shown last
+extern int g_ePopType;          // kind of dialog built next (see CPopDlg)
+extern int g_nQieHuanChangJing; // transition effect of forward scene changes ("switch scene"); backward use
+                                // one below
 extern const char* const g_szGameName[kGameCount];
 extern const char* const* const g_szRankKey; // kGameCount leaderboard identifiers, from the build settings
 

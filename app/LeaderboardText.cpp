@@ -38,7 +38,8 @@ std::string bestResultText(int game) {
 
 std::string leaderboardText() {
     std::string text;
-    for (int g = 0; g < kGameCount; ++g) text += std::string(g_szGameName[g]) + ": " + bestResultText(g) + "\n";
+    for (int g = 0; g < kGameCount; ++g)
+        text += std::string(g_szGameName[g]) + ": " + bestResultText(g) + "\n";
     return text;
 }
 

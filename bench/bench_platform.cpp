@@ -20,11 +20,11 @@
 namespace {
 
 struct StillScene {
-    eng::SdlWindowView *view = nullptr;
+    eng::SdlWindowView* view = nullptr;
     std::unique_ptr<eng::Renderer> renderer;
     std::unique_ptr<eng::Runtime> runtime;
 
-    bool open(benchmark::State &state) {
+    bool open(benchmark::State& state) {
         eng::WindowOptions o;
         o.frame = eng::Size(450, 800);
         o.hidden = true;
@@ -36,7 +36,7 @@ struct StillScene {
         }
         view = v.get();
         view->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
-        auto *d = eng::Director::getInstance();
+        auto* d = eng::Director::getInstance();
         d->purge();
         d->setOpenGLView(std::move(v));
         renderer = std::make_unique<eng::Renderer>();
@@ -44,11 +44,11 @@ struct StillScene {
         runtime = std::make_unique<eng::Runtime>(eng::RuntimeOptions{});
 
         eng::Image img{64, 64, std::vector<uint8_t>(64 * 64 * 4, 200)};
-        eng::Texture2D *tex = eng::TextureCache::getInstance().addImage("bench-still", img);
-        auto *scene = eng::Scene::create();
+        eng::Texture2D* tex = eng::TextureCache::getInstance().addImage("bench-still", img);
+        auto* scene = eng::Scene::create();
         scene->addChild(eng::LayerColor::create(eng::Color4B(30, 40, 60, 255)));
         for (int i = 0; i < 19; ++i) {
-            auto *s = eng::Sprite::createWithTexture(tex);
+            auto* s = eng::Sprite::createWithTexture(tex);
             s->setPosition(40.0f + (i % 5) * 90, 100.0f + (i / 5) * 150);
             scene->addChild(s);
         }
@@ -57,7 +57,7 @@ struct StillScene {
     }
 
     ~StillScene() {
-        auto *d = eng::Director::getInstance();
+        auto* d = eng::Director::getInstance();
         d->purge();
         d->setRenderer(nullptr);
         renderer.reset();
@@ -66,11 +66,10 @@ struct StillScene {
     }
 };
 
-void BM_StillFrame(benchmark::State &state) {
+void BM_StillFrame(benchmark::State& state) {
     StillScene s;
-    if (!s.open(state))
-        return;
-    auto *d = eng::Director::getInstance();
+    if (!s.open(state)) return;
+    auto* d = eng::Director::getInstance();
     for (auto _ : state) {
         s.view->beginFrame();
         d->step(1.0f / 60);
@@ -79,14 +78,12 @@ void BM_StillFrame(benchmark::State &state) {
 }
 BENCHMARK(BM_StillFrame)->Unit(benchmark::kMillisecond);
 
-void BM_IdleLoopTenSeconds(benchmark::State &state) {
+void BM_IdleLoopTenSeconds(benchmark::State& state) {
     StillScene s;
-    if (!s.open(state))
-        return;
-    auto *d = eng::Director::getInstance();
+    if (!s.open(state)) return;
+    auto* d = eng::Director::getInstance();
     // Without the renderer: what the loop itself costs, apart from drawing.
-    if (state.range(0) == 0)
-        d->setRenderer(nullptr);
+    if (state.range(0) == 0) d->setRenderer(nullptr);
     for (auto _ : state) {
         eng::DesktopLoop loop(*s.runtime, s.view);
         d->getRunningScene()->scheduleOnce([d](float) { d->end(); }, 10, "stop");

@@ -7,10 +7,8 @@ namespace tg {
 
 eng::Scene* createGameScene(int gameIndex) {
     switch (gameIndex) {
-    case kGameSnake:
-        return CSnakeLevel::createScene();
-    default:
-        return nullptr;
+    case kGameSnake: return CSnakeLevel::createScene();
+    default: return nullptr;
     }
 }
 

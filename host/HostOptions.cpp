@@ -9,29 +9,26 @@ namespace tg {
 
 namespace {
 
-bool parseSize(const std::string &s, eng::Size *out) {
+bool parseSize(const std::string& s, eng::Size* out) {
     auto x = s.find('x');
-    if (x == std::string::npos)
-        return false;
-    char *end = nullptr;
+    if (x == std::string::npos) return false;
+    char* end = nullptr;
     long w = std::strtol(s.c_str(), &end, 10);
-    if (end != s.c_str() + x)
-        return false;
+    if (end != s.c_str() + x) return false;
     long h = std::strtol(s.c_str() + x + 1, &end, 10);
-    if (*end != '\0' || w <= 0 || h <= 0 || w > 16384 || h > 16384)
-        return false;
+    if (*end != '\0' || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
     *out = eng::Size(static_cast<float>(w), static_cast<float>(h));
     return true;
 }
 
 } // namespace
 
-std::optional<HostOptions> parseHostOptions(int argc, char **argv, std::string *error) {
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* error) {
     HostOptions o;
     o.runtime.startHook = &eng::applicationStartHook;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto next = [&](std::string *v) {
+        auto next = [&](std::string* v) {
             if (i + 1 >= argc) {
                 *error = a + " needs a value";
                 return false;
@@ -43,36 +40,30 @@ std::optional<HostOptions> parseHostOptions(int argc, char **argv, std::string *
         if (a == "--drive") {
             o.drive = true;
         } else if (a == "--size") {
-            if (!next(&v))
-                return std::nullopt;
+            if (!next(&v)) return std::nullopt;
             if (!parseSize(v, &o.runtime.frameSize)) {
                 *error = "--size wants WxH, e.g. 450x800";
                 return std::nullopt;
             }
             o.sizeGiven = true;
         } else if (a == "--seed") {
-            if (!next(&v))
-                return std::nullopt;
-            char *end = nullptr;
+            if (!next(&v)) return std::nullopt;
+            char* end = nullptr;
             o.runtime.seed = std::strtoull(v.c_str(), &end, 10);
             if (v.empty() || *end != '\0') {
                 *error = "--seed wants a whole number";
                 return std::nullopt;
             }
         } else if (a == "--store") {
-            if (!next(&o.runtime.storePath))
-                return std::nullopt;
+            if (!next(&o.runtime.storePath)) return std::nullopt;
             o.storeGiven = true;
         } else if (a == "--assets") {
-            if (!next(&o.runtime.assetRoot))
-                return std::nullopt;
+            if (!next(&o.runtime.assetRoot)) return std::nullopt;
         } else if (a == "--screenshot") {
-            if (!next(&o.screenshot))
-                return std::nullopt;
+            if (!next(&o.screenshot)) return std::nullopt;
         } else if (a == "--screenshot-after" || a == "--at") {
-            if (!next(&v))
-                return std::nullopt;
-            char *end = nullptr;
+            if (!next(&v)) return std::nullopt;
+            char* end = nullptr;
             o.screenshotSeconds = std::strtof(v.c_str(), &end);
             if (v.empty() || *end != '\0' || !(o.screenshotSeconds >= 0) || o.screenshotSeconds > 3600) {
                 *error = a + " wants seconds of game time, 0 to 3600";

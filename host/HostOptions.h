@@ -18,6 +18,6 @@ struct HostOptions {
 };
 
 // Parses argv; returns nothing and sets `error` on a bad option.
-std::optional<HostOptions> parseHostOptions(int argc, char **argv, std::string *error);
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* error);
 
 } // namespace tg

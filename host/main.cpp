@@ -10,9 +10,10 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = tg::parseHostOptions(argc, argv, &error);
     if (!options) {
-        std::fprintf(stderr, "tengames: %s\n"
-                             "usage: tengames [--drive] [--size WxH] [--seed N] [--store FILE] [--assets DIR]"
-                             " [--screenshot PNG [--at SECONDS]]\n",
+        std::fprintf(stderr,
+                     "tengames: %s\n"
+                     "usage: tengames [--drive] [--size WxH] [--seed N] [--store FILE] [--assets DIR]"
+                     " [--screenshot PNG [--at SECONDS]]\n",
                      error.c_str());
         return 2;
     }

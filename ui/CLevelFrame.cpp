@@ -20,8 +20,7 @@
 
 namespace tg {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 CLevelFrame::CLevelFrame(LevelSettings settings) : settings_(settings) {}
 
@@ -45,11 +44,13 @@ bool CLevelFrame::init() {
     addChild(panel, 1, "score");
     eng::Label* text = nullptr;
     if (settings_.leftAlignedScore) {
-        text = eng::Label::createWithTTF("", kFontFile, 45, ps, eng::TextHAlignment::LEFT, eng::TextVAlignment::BOTTOM);
+        text = eng::Label::createWithTTF("", kFontFile, 45, ps, eng::TextHAlignment::LEFT,
+                                         eng::TextVAlignment::BOTTOM);
         text->setAnchorPoint({0, 0});
         text->setPosition(15, 8);
     } else {
-        text = eng::Label::createWithTTF("", kFontFile, 50, ps, eng::TextHAlignment::CENTER, eng::TextVAlignment::BOTTOM);
+        text = eng::Label::createWithTTF("", kFontFile, 50, ps, eng::TextHAlignment::CENTER,
+                                         eng::TextVAlignment::BOTTOM);
         text->setAnchorPoint({0.5f, 0});
         text->setPosition(ps.width / 2, 5);
     }
@@ -78,7 +79,8 @@ bool CLevelFrame::init() {
 
     auto keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) { onKeyReleased(static_cast<int>(code)); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(keys), this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(keys), this);
     scheduleUpdate();
     return true;
 }
@@ -120,11 +122,13 @@ void CLevelFrame::update(float dt) {
 }
 
 void CLevelFrame::AddScoreAction(int points) {
-    if (m_pJinDu) m_pJinDu->setPercent(std::max(0.0f, m_pJinDu->getPercent() - points * settings_.barDropPerPoint));
+    if (m_pJinDu)
+        m_pJinDu->setPercent(std::max(0.0f, m_pJinDu->getPercent() - points * settings_.barDropPerPoint));
     if (auto* panel = getChildByName("score"))
         if (auto* text = panel->getChildByName("sub_score")) {
             text->stopAllActions();
-            text->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.5f), eng::ScaleTo::create(0.3f, 1.0f),
+            text->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.5f),
+                                                  eng::ScaleTo::create(0.3f, 1.0f),
                                                   eng::CallFunc::create([] {})));
         }
     m_nScoreStart = m_nScore;

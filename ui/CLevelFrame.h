@@ -28,10 +28,10 @@ struct LevelSettings {
     // Time-bar games: the bar fills in 180 s and ends the game; scoring lowers it by points x barDrop.
     bool timeBar = false;
     float barDropPerPoint = 0;
-    bool countDown = false;       // the panel also counts down when the score drops
-    bool clickOnKey = true;       // the key handler plays the click
+    bool countDown = false;        // the panel also counts down when the score drops
+    bool clickOnKey = true;        // the key handler plays the click
     bool leftAlignedScore = false; // size 45, left-aligned at (15, 8) in the panel
-    int gridSize = 0;             // the picture puzzle's key "score_%d_%d"
+    int gridSize = 0;              // the picture puzzle's key "score_%d_%d"
 };
 
 class CLevelFrame : public eng::Layer {
@@ -71,17 +71,17 @@ protected:
     virtual eng::Scene* createSameScene() = 0;
     void setScoreText(int first, int second);
 
-    float m_fAdTime = 0;        // since the last advertisement check
-    bool m_bPause = false;      // the pause dialog is meant to be shown
-    bool m_bGameOver = false;   // set by the game, never cleared
+    float m_fAdTime = 0;      // since the last advertisement check
+    bool m_bPause = false;    // the pause dialog is meant to be shown
+    bool m_bGameOver = false; // set by the game, never cleared
     int m_nScore = 0;
     int m_nBestScore = 0;
-    int m_nScoreStart = 0;      // the score when the running count-up started
+    int m_nScoreStart = 0; // the score when the running count-up started
     std::string m_szScoreKey;
-    float m_fScoreStep = 0;     // points still to count when the count-up started
-    float m_fShowScore = 0;     // what the panel shows
-    float m_fBestAtStart = 0;   // the panel's second number; "New Record" only when beaten
-    float m_fTime = 0;          // timed games: elapsed seconds
+    float m_fScoreStep = 0;   // points still to count when the count-up started
+    float m_fShowScore = 0;   // what the panel shows
+    float m_fBestAtStart = 0; // the panel's second number; "New Record" only when beaten
+    float m_fTime = 0;        // timed games: elapsed seconds
 
 private:
     LevelSettings settings_;

@@ -22,8 +22,9 @@ constexpr float kDotSeconds = 0.3f;
 constexpr float kTitleAreaHeight = 100;
 
 // The order in which a tile's title is matched against the games.
-constexpr int kTitleMatchOrder[kGameCount] = {kGameTetris, kGameBubble, kGameLine,  kGameLink,  kGameSnake,
-                                              kGameMatch,  kGameZumu,   kGameJigsaw, kGameStick, kGameBilliard};
+constexpr int kTitleMatchOrder[kGameCount] = {kGameTetris, kGameBubble,  kGameLine, kGameLink,
+                                              kGameSnake,  kGameMatch,   kGameZumu, kGameJigsaw,
+                                              kGameStick,  kGameBilliard};
 } // namespace
 
 eng::Scene* CPlayLevels::createScene() { return sceneWithLayer<CPlayLevels>(); }
@@ -166,7 +167,8 @@ void CPlayLevels::onKeyReleased(int keyCode) {
     PlaySoundAndMusic(kSoundClick);
     if (eng::PageView* pages = pageView()) g_nLastPageIdx = pages->getCurrentPageIndex();
     if (keyCode == kBackKeyCode)
-        eng::Director::getInstance()->replaceScene(GetCJTX(HelloWorld::createScene(), g_nQieHuanChangJing - 1));
+        eng::Director::getInstance()->replaceScene(
+            GetCJTX(HelloWorld::createScene(), g_nQieHuanChangJing - 1));
 }
 
 } // namespace tg

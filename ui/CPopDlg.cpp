@@ -55,12 +55,13 @@ bool CPopDlg::init() {
     const int kind = g_ePopType;
     if (kind == kPopFailure || kind == kPopRecord) AdmobHelper::ShowAd_CY();
 
-    auto* title = eng::Label::createWithTTF(titleFor(kind), kFontFile, 35, {viewW, 40}, eng::TextHAlignment::CENTER,
-                                            eng::TextVAlignment::CENTER);
+    auto* title = eng::Label::createWithTTF(titleFor(kind), kFontFile, 35, {viewW, 40},
+                                            eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
     title->setColor({210, 237, 226});
     title->setPosition(viewW / 2, -22);
     addChild(title, 2, "text");
-    title->runAction(eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {viewW / 2, bs.height - 20})));
+    title->runAction(
+        eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {viewW / 2, bs.height - 20})));
 
     if (kind >= 0 && kind <= kPopRecord) {
         static const char* const files[4] = {"my/btn/home.png", "my/btn/refresh.png", "my/btn/music.png",
@@ -87,8 +88,8 @@ bool CPopDlg::init() {
     listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchesFun(t, e); };
     listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchesFun(t, e); };
     listener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchesFun(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener),
-                                                                                              this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(listener), this);
     return true;
 }
 

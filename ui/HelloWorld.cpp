@@ -34,8 +34,8 @@ bool HelloWorld::init() {
     play->setTitleText("PLAY");
     play->addTouchEventListener([this](eng::Node* s, eng::Widget::TouchEventType t) { touchEvent(s, t); });
     addChild(play, 1, "play");
-    play->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::ScaleTo::create(1.5f, 0.97f, 1.03f), eng::ScaleTo::create(1.5f, 1.03f, 0.97f))));
+    play->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::ScaleTo::create(1.5f, 0.97f, 1.03f), eng::ScaleTo::create(1.5f, 1.03f, 0.97f))));
 
     static const char* const files[4] = {"my/btn/rate.png", "my/btn/rank.png", "my/btn/music.png",
                                          "my/btn/sound.png"};
@@ -46,21 +46,21 @@ bool HelloWorld::init() {
         auto* button = eng::Button::create(files[k]);
         float x = g_vStart.x + gap + b.width / 2 + k * (gap + b.width);
         button->setPosition(x, -2 - b.height / 2);
-        button->addTouchEventListener([this](eng::Node* s, eng::Widget::TouchEventType t) { touchEvent(s, t); });
+        button->addTouchEventListener(
+            [this](eng::Node* s, eng::Widget::TouchEventType t) { touchEvent(s, t); });
         addChild(button, 1, names[k]);
         auto move = eng::EaseBackOut::create(eng::MoveTo::create(0.5f, {x, 15 + b.height / 2}));
         if (k == 3) {
             // The switched-off look shows from the first frame.
-            button->runAction(eng::Sequence::create(eng::CallFunc::create([this] {
-                                                        auto& store = eng::UserDefault::getInstance();
-                                                        if (!store.getBoolForKey(kKeySoundBg, true))
-                                                            Normal2Gray(getChildByName<eng::Button>("music")
-                                                                            ->getRendererNormal());
-                                                        if (!store.getBoolForKey(kKeySoundOther, true))
-                                                            Normal2Gray(getChildByName<eng::Button>("sound")
-                                                                            ->getRendererNormal());
-                                                    }),
-                                                    std::move(move)));
+            button->runAction(eng::Sequence::create(
+                eng::CallFunc::create([this] {
+                    auto& store = eng::UserDefault::getInstance();
+                    if (!store.getBoolForKey(kKeySoundBg, true))
+                        Normal2Gray(getChildByName<eng::Button>("music")->getRendererNormal());
+                    if (!store.getBoolForKey(kKeySoundOther, true))
+                        Normal2Gray(getChildByName<eng::Button>("sound")->getRendererNormal());
+                }),
+                std::move(move)));
         } else {
             button->runAction(std::move(move));
         }
@@ -68,7 +68,8 @@ bool HelloWorld::init() {
 
     auto keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) { onKeyReleased(static_cast<int>(code)); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(keys), this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(keys), this);
     return true;
 }
 

@@ -21,9 +21,10 @@ ImagePicker* ImagePicker::getInstance() {
 }
 
 ImagePicker::ImagePicker() {
-    eng::Director::getInstance()->getEventDispatcher()->addCustomEventListener(kEventName, [this](eng::EventCustom* e) {
-        if (auto* path = static_cast<const std::string*>(e->getUserData())) deliver(*path);
-    });
+    eng::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        kEventName, [this](eng::EventCustom* e) {
+            if (auto* path = static_cast<const std::string*>(e->getUserData())) deliver(*path);
+        });
 }
 
 void ImagePicker::deliver(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Asks the host for a picture from the photo library or the camera; the saved file's path comes back on a
-// host thread and is handed to the main thread (custom event "ImagePickerEvent") before the listener hears it.
+// host thread and is handed to the main thread (custom event "ImagePickerEvent") before the listener hears
+// it.
 
 #include <functional>
 #include <string>

@@ -22,7 +22,8 @@ template <class T> eng::Scene* sceneWithLayer() {
 }
 
 // A picture at `centre`, stretched on each axis to the visible size.
-eng::Sprite* addStretchedBackground(eng::Node* parent, const char* file, const eng::Vec2& centre, int tag = -1);
+eng::Sprite* addStretchedBackground(eng::Node* parent, const char* file, const eng::Vec2& centre,
+                                    int tag = -1);
 
 // A "music" or "sound" button pressed: flips the switch and the button's grey look.
 void ToggleSoundSwitch(eng::Button* button, bool music);

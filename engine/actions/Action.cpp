@@ -119,7 +119,8 @@ static float maxDuration(const std::vector<ActionPtr>& list) {
     return d;
 }
 
-Sequence::Sequence(std::vector<ActionPtr> actions) : ActionInterval(sumDurations(actions)), actions_(std::move(actions)) {}
+Sequence::Sequence(std::vector<ActionPtr> actions)
+    : ActionInterval(sumDurations(actions)), actions_(std::move(actions)) {}
 
 void Sequence::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
@@ -160,7 +161,8 @@ void Sequence::stop() {
     Action::stop();
 }
 
-Spawn::Spawn(std::vector<ActionPtr> actions) : ActionInterval(maxDuration(actions)), actions_(std::move(actions)) {}
+Spawn::Spawn(std::vector<ActionPtr> actions)
+    : ActionInterval(maxDuration(actions)), actions_(std::move(actions)) {}
 
 void Spawn::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
@@ -176,8 +178,10 @@ float Spawn::advance(float dt) {
         if (finished_[i]) continue;
         float left = actions_[i]->advance(dt);
         if (done_) return 0;
-        if (left >= 0) finished_[i] = true;
-        else all = false;
+        if (left >= 0)
+            finished_[i] = true;
+        else
+            all = false;
     }
     if (!all) return -1;
     done_ = true;

@@ -94,7 +94,9 @@ private:
 class ScaleTo : public ActionInterval {
 public:
     static std::unique_ptr<ScaleTo> create(float d, float s) { return std::make_unique<ScaleTo>(d, s, s); }
-    static std::unique_ptr<ScaleTo> create(float d, float sx, float sy) { return std::make_unique<ScaleTo>(d, sx, sy); }
+    static std::unique_ptr<ScaleTo> create(float d, float sx, float sy) {
+        return std::make_unique<ScaleTo>(d, sx, sy);
+    }
     ScaleTo(float d, float sx, float sy) : ActionInterval(d), endX_(sx), endY_(sy) {}
     void startWithTarget(Node* t) override;
     void update(float t) override;
@@ -106,7 +108,9 @@ protected:
 class ScaleBy : public ScaleTo {
 public:
     static std::unique_ptr<ScaleBy> create(float d, float s) { return std::make_unique<ScaleBy>(d, s, s); }
-    static std::unique_ptr<ScaleBy> create(float d, float sx, float sy) { return std::make_unique<ScaleBy>(d, sx, sy); }
+    static std::unique_ptr<ScaleBy> create(float d, float sx, float sy) {
+        return std::make_unique<ScaleBy>(d, sx, sy);
+    }
     ScaleBy(float d, float sx, float sy) : ScaleTo(d, sx, sy), byX_(sx), byY_(sy) {}
     void startWithTarget(Node* t) override;
 
@@ -176,7 +180,9 @@ public:
 
 class CallFunc : public ActionInstant {
 public:
-    static std::unique_ptr<CallFunc> create(std::function<void()> fn) { return std::make_unique<CallFunc>(std::move(fn)); }
+    static std::unique_ptr<CallFunc> create(std::function<void()> fn) {
+        return std::make_unique<CallFunc>(std::move(fn));
+    }
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
     void execute() override {
         if (fn_) fn_();
@@ -316,19 +322,29 @@ float easeSineOut(float t);
 float easeSineInOut(float t);
 
 struct EaseBounceOut {
-    static std::unique_ptr<ActionEase> create(IntervalPtr a) { return std::make_unique<ActionEase>(std::move(a), easeBounceOut); }
+    static std::unique_ptr<ActionEase> create(IntervalPtr a) {
+        return std::make_unique<ActionEase>(std::move(a), easeBounceOut);
+    }
 };
 struct EaseBackOut {
-    static std::unique_ptr<ActionEase> create(IntervalPtr a) { return std::make_unique<ActionEase>(std::move(a), easeBackOut); }
+    static std::unique_ptr<ActionEase> create(IntervalPtr a) {
+        return std::make_unique<ActionEase>(std::move(a), easeBackOut);
+    }
 };
 struct EaseSineIn {
-    static std::unique_ptr<ActionEase> create(IntervalPtr a) { return std::make_unique<ActionEase>(std::move(a), easeSineIn); }
+    static std::unique_ptr<ActionEase> create(IntervalPtr a) {
+        return std::make_unique<ActionEase>(std::move(a), easeSineIn);
+    }
 };
 struct EaseSineOut {
-    static std::unique_ptr<ActionEase> create(IntervalPtr a) { return std::make_unique<ActionEase>(std::move(a), easeSineOut); }
+    static std::unique_ptr<ActionEase> create(IntervalPtr a) {
+        return std::make_unique<ActionEase>(std::move(a), easeSineOut);
+    }
 };
 struct EaseSineInOut {
-    static std::unique_ptr<ActionEase> create(IntervalPtr a) { return std::make_unique<ActionEase>(std::move(a), easeSineInOut); }
+    static std::unique_ptr<ActionEase> create(IntervalPtr a) {
+        return std::make_unique<ActionEase>(std::move(a), easeSineInOut);
+    }
 };
 
 } // namespace eng

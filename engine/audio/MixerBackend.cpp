@@ -28,30 +28,25 @@ MixerBackend::MixerBackend() {
 }
 
 MixerBackend::~MixerBackend() {
-    if (!open_)
-        return;
+    if (!open_) return;
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
-    for (auto &[name, m] : musics_)
-        Mix_FreeMusic(m.music);
-    for (auto &[name, c] : chunks_)
-        Mix_FreeChunk(c);
+    for (auto& [name, m] : musics_) Mix_FreeMusic(m.music);
+    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void MixerBackend::failed(const std::string &file, const char *what, const char *why) {
+void MixerBackend::failed(const std::string& file, const char* what, const char* why) {
     if (failed_.insert(file).second)
         ENG_LOGW("audio", "cannot play %s %s: %s; it stays silent", what, file.c_str(), why);
 }
 
-MixerBackend::Music *MixerBackend::music(const std::string &file) {
-    if (!open_ || failed_.count(file))
-        return nullptr;
+MixerBackend::Music* MixerBackend::music(const std::string& file) {
+    if (!open_ || failed_.count(file)) return nullptr;
     auto it = musics_.find(file);
-    if (it != musics_.end())
-        return &it->second;
+    if (it != musics_.end()) return &it->second;
     Music m;
     m.bytes = FileUtils::getInstance().getDataFromFile(file);
     if (m.bytes.empty()) {
@@ -66,19 +61,17 @@ MixerBackend::Music *MixerBackend::music(const std::string &file) {
     return &musics_.emplace(file, std::move(m)).first->second;
 }
 
-Mix_Chunk *MixerBackend::chunk(const std::string &file) {
-    if (!open_ || failed_.count(file))
-        return nullptr;
+Mix_Chunk* MixerBackend::chunk(const std::string& file) {
+    if (!open_ || failed_.count(file)) return nullptr;
     auto it = chunks_.find(file);
-    if (it != chunks_.end())
-        return it->second;
+    if (it != chunks_.end()) return it->second;
     std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(file);
     if (bytes.empty()) {
         failed(file, "effect", "the file is missing or empty");
         return nullptr;
     }
     // The chunk keeps its own decoded copy, so the bytes can go.
-    Mix_Chunk *c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!c) {
         failed(file, "effect", Mix_GetError());
         return nullptr;
@@ -87,42 +80,33 @@ Mix_Chunk *MixerBackend::chunk(const std::string &file) {
     return c;
 }
 
-void MixerBackend::preloadMusic(const std::string &file) {
-    music(file);
-}
+void MixerBackend::preloadMusic(const std::string& file) { music(file); }
 
-void MixerBackend::playMusic(const std::string &file, bool loop) {
+void MixerBackend::playMusic(const std::string& file, bool loop) {
     musicOn_ = true;
-    if (Music *m = music(file)) {
-        if (Mix_PlayMusic(m->music, loop ? -1 : 1) != 0)
-            failed(file, "music", Mix_GetError());
+    if (Music* m = music(file)) {
+        if (Mix_PlayMusic(m->music, loop ? -1 : 1) != 0) failed(file, "music", Mix_GetError());
     }
 }
 
 void MixerBackend::stopMusic(bool releaseData) {
     musicOn_ = false;
-    if (!open_)
-        return;
+    if (!open_) return;
     Mix_HaltMusic();
     if (releaseData) {
-        for (auto &[name, m] : musics_)
-            Mix_FreeMusic(m.music);
+        for (auto& [name, m] : musics_) Mix_FreeMusic(m.music);
         musics_.clear();
     }
 }
 
-void MixerBackend::preloadEffect(const std::string &file) {
-    chunk(file);
-}
+void MixerBackend::preloadEffect(const std::string& file) { chunk(file); }
 
-unsigned MixerBackend::playEffect(const std::string &file, bool loop, float pitch, float pan, float gain) {
+unsigned MixerBackend::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     (void)pitch; // effects always play at their own pitch
-    Mix_Chunk *c = chunk(file);
-    if (!c)
-        return 0;
+    Mix_Chunk* c = chunk(file);
+    if (!c) return 0;
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (channel < 0)
-        return 0; // every voice busy: this one is dropped
+    if (channel < 0) return 0; // every voice busy: this one is dropped
     Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     float p = std::clamp(pan, -1.0f, 1.0f);
     if (p == 0)
@@ -134,12 +118,9 @@ unsigned MixerBackend::playEffect(const std::string &file, bool loop, float pitc
 }
 
 void MixerBackend::stopAllEffects() {
-    if (open_)
-        Mix_HaltChannel(-1);
+    if (open_) Mix_HaltChannel(-1);
 }
 
-int MixerBackend::playingEffects() const {
-    return open_ ? Mix_Playing(-1) : 0;
-}
+int MixerBackend::playingEffects() const { return open_ ? Mix_Playing(-1) : 0; }
 
 } // namespace eng

@@ -21,19 +21,19 @@ public:
     // Opens the default audio device.
     MixerBackend();
     ~MixerBackend() override;
-    MixerBackend(const MixerBackend &) = delete;
-    MixerBackend &operator=(const MixerBackend &) = delete;
+    MixerBackend(const MixerBackend&) = delete;
+    MixerBackend& operator=(const MixerBackend&) = delete;
 
     bool hasDevice() const { return open_; }
 
-    void preloadMusic(const std::string &file) override;
-    void playMusic(const std::string &file, bool loop) override;
+    void preloadMusic(const std::string& file) override;
+    void playMusic(const std::string& file, bool loop) override;
     void stopMusic(bool releaseData) override;
     // True between a play and a stop, whether or not a device makes it audible.
     bool isMusicPlaying() const override { return musicOn_; }
-    void preloadEffect(const std::string &file) override;
+    void preloadEffect(const std::string& file) override;
     // Returns 0 when nothing plays, else an id for the voice.
-    unsigned playEffect(const std::string &file, bool loop, float pitch, float pan, float gain) override;
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
 
     // Effects sounding right now (for tests and tools).
@@ -42,16 +42,16 @@ public:
 private:
     struct Music {
         std::vector<uint8_t> bytes; // the decoder streams from these while the music lives
-        _Mix_Music *music = nullptr;
+        _Mix_Music* music = nullptr;
     };
-    Music *music(const std::string &file);
-    Mix_Chunk *chunk(const std::string &file);
-    void failed(const std::string &file, const char *what, const char *why);
+    Music* music(const std::string& file);
+    Mix_Chunk* chunk(const std::string& file);
+    void failed(const std::string& file, const char* what, const char* why);
 
     bool open_ = false;
     bool musicOn_ = false;
     std::map<std::string, Music> musics_;
-    std::map<std::string, Mix_Chunk *> chunks_;
+    std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> failed_;
 };
 

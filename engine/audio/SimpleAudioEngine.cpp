@@ -14,7 +14,8 @@ SimpleAudioEngine* SimpleAudioEngine::getInstance() {
 
 void SimpleAudioEngine::record(const char* op, const char* kind, const std::string& file) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (calls_.size() >= kMaxRecordedCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxRecordedCalls / 2);
+    if (calls_.size() >= kMaxRecordedCalls)
+        calls_.erase(calls_.begin(), calls_.begin() + kMaxRecordedCalls / 2);
     calls_.push_back({op, kind, file});
 }
 
@@ -44,7 +45,8 @@ void SimpleAudioEngine::preloadEffect(const std::string& file) {
     if (backend_) backend_->preloadEffect(file);
 }
 
-unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                       float gain) {
     record("play", "effect", file);
     if (backend_) return backend_->playEffect(file, loop, pitch, pan, gain);
     return nextEffectId_++;

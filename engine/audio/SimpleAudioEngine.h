@@ -37,7 +37,8 @@ public:
     void stopBackgroundMusic(bool releaseData = false);
     bool isBackgroundMusicPlaying() const;
     void preloadEffect(const std::string& file);
-    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0,
+                        float gain = 1);
     void stopAllEffects();
 
     void setBackend(std::unique_ptr<AudioBackend> backend);

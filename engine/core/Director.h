@@ -49,7 +49,8 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
-    // One frame of dt seconds. Does nothing while the animation is stopped (the main-thread queue still runs).
+    // One frame of dt seconds. Does nothing while the animation is stopped (the main-thread queue still
+    // runs).
     void step(float dt);
     uint64_t getTotalFrames() const { return frame_; }
     float getDeltaTime() const { return dt_; }

@@ -18,20 +18,17 @@ bool isDirectory(const std::string& path) {
 }
 
 std::string withSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
+    if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
 }
 
 // Reads everything, or returns false with errno describing why.
 bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     uint8_t chunk[64 * 1024];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        out.insert(out.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
     const bool ok = !std::ferror(f); // a directory opens but fails here
     const int err = errno;
     std::fclose(f);
@@ -63,21 +60,18 @@ std::string FileUtils::findAssetRoot() {
 std::string FileUtils::findAssetRootFrom(const std::string& baseDir) {
     const std::string base = withSlash(baseDir);
     for (const std::string& candidate : {base, base + "../share/tengames/"}) {
-        if (isDirectory(candidate + "my"))
-            return candidate;
+        if (isDirectory(candidate + "my")) return candidate;
     }
     return "";
 }
 
 std::string FileUtils::fullPath(const std::string& name) const {
-    if (name.empty() || name.front() == '/' || root_.empty())
-        return name;
+    if (name.empty() || name.front() == '/' || root_.empty()) return name;
     return withSlash(root_) + name;
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     struct stat st;
     return ::stat(fullPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -85,12 +79,10 @@ bool FileUtils::isFileExist(const std::string& name) const {
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<uint8_t> data;
     const std::string path = fullPath(name);
-    if (!name.empty() && readWhole(path, data))
-        return data;
+    if (!name.empty() && readWhole(path, data)) return data;
     const char* why = name.empty() ? "empty name" : std::strerror(errno);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (reported_.insert(path).second)
-        ENG_LOGW("files", "cannot read %s (%s)", path.c_str(), why);
+    if (reported_.insert(path).second) ENG_LOGW("files", "cannot read %s (%s)", path.c_str(), why);
     return {};
 }
 

@@ -51,7 +51,9 @@ std::shared_ptr<GLProgram> GLProgram::createWithSources(const std::string& key, 
 
 bool GLProgram::link() {
     linked_ = !vertex_.empty() && !fragment_.empty();
-    if (!linked_) ENG_LOGE("shader", "program \"%s\" has a missing source; drawing with the standard one", key_.c_str());
+    if (!linked_)
+        ENG_LOGE("shader", "program \"%s\" has a missing source; drawing with the standard one",
+                 key_.c_str());
     return linked_;
 }
 

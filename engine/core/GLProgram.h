@@ -17,7 +17,8 @@ public:
     static constexpr int VERTEX_ATTRIB_POSITION = 0;
     static constexpr int VERTEX_ATTRIB_COLOR = 1;
     static constexpr int VERTEX_ATTRIB_TEX_COORD = 2;
-    static constexpr const char* SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
+    static constexpr const char* SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP =
+        "ShaderPositionTextureColor_noMVP";
 
     // Reads both files through the asset folder. A missing file is logged and leaves that source empty
     // (such a program draws like the standard one).

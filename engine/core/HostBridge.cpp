@@ -61,10 +61,8 @@ bool HostBridge::dispatch(const HostCall& call) {
         }
     }
     // The recorder sees a call before its effects, so nested calls are recorded in the order they began.
-    if (catchAll)
-        catchAll(call);
-    if (handler)
-        handler(call);
+    if (catchAll) catchAll(call);
+    if (handler) handler(call);
     return catchAll || handler;
 }
 

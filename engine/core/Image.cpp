@@ -44,9 +44,10 @@ Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {
 }
 
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& straightRgba) {
-    if (width <= 0 || height <= 0 || straightRgba.size() < static_cast<size_t>(width) * height * 4) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(straightRgba.data()), width, height, 32,
-                                                        width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (width <= 0 || height <= 0 || straightRgba.size() < static_cast<size_t>(width) * height * 4)
+        return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(straightRgba.data()), width,
+                                                        height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);

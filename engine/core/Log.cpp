@@ -44,8 +44,7 @@ std::string formatMessage(const char* fmt, va_list args) {
 } // namespace
 
 void logMessage(LogLevel level, const char* tag, const char* fmt, ...) {
-    if (!fmt)
-        return;
+    if (!fmt) return;
     va_list args;
     va_start(args, fmt);
     std::string message = formatMessage(fmt, args);

@@ -196,8 +196,10 @@ void Node::reorderChild(Node* child, int z) {
 }
 
 void Node::setLocalZOrder(int z) {
-    if (parent_) parent_->reorderChild(this, z);
-    else localZ_ = z;
+    if (parent_)
+        parent_->reorderChild(this, z);
+    else
+        localZ_ = z;
 }
 
 Scene* Node::getScene() const {
@@ -305,7 +307,9 @@ Rect Node::getBoundingBox() const {
 
 Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
 Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 // --- actions ---
 
@@ -483,6 +487,8 @@ void Node::removeOwnedListener(EventListener* listener) {
     Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
 }
 
-void Node::removeAllOwnedListeners() { Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this); }
+void Node::removeAllOwnedListeners() {
+    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+}
 
 } // namespace eng

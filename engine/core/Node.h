@@ -70,7 +70,9 @@ public:
     Node* getChildByPath(const std::string& path) const;
     Node* getChildByName(std::string_view name, size_t hash) const;
     template <class T> T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
-    template <class T> T* getChildByName(const std::string& n) const { return dynamic_cast<T*>(getChildByName(n)); }
+    template <class T> T* getChildByName(const std::string& n) const {
+        return dynamic_cast<T*>(getChildByName(n));
+    }
     // Children in draw order (local z-order, then insertion).
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
@@ -101,7 +103,9 @@ public:
 
     virtual void setAnchorPoint(const Vec2& a);
     const Vec2& getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
     // Layers and scenes place their bottom-left corner at the position (the anchor does not count) until
     // this is switched off.
     void setIgnoreAnchorPointForPosition(bool ignore);
@@ -151,8 +155,12 @@ public:
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToNodeSpace(const Vec2& world) const;
     Vec2 convertToWorldSpace(const Vec2& local) const;
-    Vec2 convertToNodeSpaceAR(const Vec2& world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
-    Vec2 convertToWorldSpaceAR(const Vec2& local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
+    Vec2 convertToNodeSpaceAR(const Vec2& world) const {
+        return convertToNodeSpace(world) - getAnchorPointInPoints();
+    }
+    Vec2 convertToWorldSpaceAR(const Vec2& local) const {
+        return convertToWorldSpace(local + getAnchorPointInPoints());
+    }
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
 
     // --- lifecycle state ---
@@ -214,10 +222,13 @@ public:
     void stepUpdate(float dt, uint64_t frame);
     void stepTimers(float dt, uint64_t frame);
     bool hasScheduledWork() const;
-    int poolSlot_ = -1;      // index in the release pool, or -1
+    int poolSlot_ = -1; // index in the release pool, or -1
     bool inScheduler_ = false;
     // Drawing hook for the renderer: emit this node's own commands (children are visited by the renderer).
-    virtual void draw(RenderQueue& queue, const AffineTransform& world) { (void)queue; (void)world; }
+    virtual void draw(RenderQueue& queue, const AffineTransform& world) {
+        (void)queue;
+        (void)world;
+    }
     const std::vector<EventListener*>& ownedListeners() const { return listenerView_; }
     // Tools hook: report the kind's own state (text, file, enabled ...).
     virtual void inspect(NodeInspector& out) const { (void)out; }

@@ -24,8 +24,7 @@ Random& Random::shared() {
 
 void Random::setSeed(uint64_t seed) {
     // splitmix64 spreads any seed (0 included) over the whole state, which must never be all zero.
-    for (uint64_t& word : s_)
-        word = splitmix64(seed);
+    for (uint64_t& word : s_) word = splitmix64(seed);
 }
 
 uint64_t Random::next() {
@@ -42,20 +41,17 @@ uint64_t Random::next() {
 }
 
 int Random::uniformInt(int lo, int hi) {
-    if (hi <= lo)
-        return lo;
+    if (hi <= lo) return lo;
     const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
     // Draws below 2^64 mod range would make the low values a little likelier; drop them.
     const uint64_t threshold = (0 - range) % range;
     uint64_t x = next();
-    while (x < threshold)
-        x = next();
+    while (x < threshold) x = next();
     return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(x % range));
 }
 
 float Random::uniformReal(float lo, float hi) {
-    if (!(hi > lo))
-        return lo;
+    if (!(hi > lo)) return lo;
     const double unit = static_cast<double>(next() >> 11) * 0x1.0p-53; // [0, 1)
     const float value = static_cast<float>(lo + (static_cast<double>(hi) - lo) * unit);
     // Rounding to float may land on hi itself; keep the range half-open.

@@ -49,7 +49,9 @@ TTF_Font* font(const std::string& file, int pixelSize) {
     return f;
 }
 
-int pixelSize(float fontSize, float scale) { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
+int pixelSize(float fontSize, float scale) {
+    return std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+}
 
 // Text width in pixels; without a font an estimate keeps layouts sensible.
 int textWidth(TTF_Font* f, const std::string& s, int px) {
@@ -60,7 +62,9 @@ int textWidth(TTF_Font* f, const std::string& s, int px) {
     return w;
 }
 
-int lineSkip(TTF_Font* f, int px) { return f ? TTF_FontLineSkip(f) : static_cast<int>(std::lround(px * 1.15)); }
+int lineSkip(TTF_Font* f, int px) {
+    return f ? TTF_FontLineSkip(f) : static_cast<int>(std::lround(px * 1.15));
+}
 
 std::vector<std::string> splitLines(TTF_Font* f, int px, const std::string& text, float maxWidthPx) {
     std::vector<std::string> lines;
@@ -147,7 +151,8 @@ Image rasterizeText(const TextStyle& style, const std::string& text, const Size&
         for (int y = 0; y < rgba->h; ++y) {
             int dy = y0 + y;
             if (dy < 0 || dy >= img.height) continue;
-            const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            const uint8_t* src =
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
             for (int x = 0; x < rgba->w; ++x) {
                 int dx = left + x;
                 if (dx < 0 || dx >= img.width) continue;

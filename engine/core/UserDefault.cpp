@@ -41,10 +41,8 @@ std::string escapeKey(const std::string& key) {
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1; // lower case is never written, so it is not read either
 }
 
@@ -52,12 +50,10 @@ bool unescapeKey(const std::string& text, std::string& key) {
     key.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%') {
-            if (i + 2 >= text.size())
-                return false;
+            if (i + 2 >= text.size()) return false;
             const int hi = hexDigit(text[i + 1]);
             const int lo = hexDigit(text[i + 2]);
-            if (hi < 0 || lo < 0)
-                return false;
+            if (hi < 0 || lo < 0) return false;
             key += static_cast<char>(hi * 16 + lo);
             i += 2;
         } else if (isPlainKeyChar(static_cast<unsigned char>(text[i]))) {
@@ -82,8 +78,7 @@ std::string serialize(const std::map<std::string, UserDefault::Value>& values) {
 
 bool parseValue(const std::string& type, const std::string& text, UserDefault::Value& value) {
     if (type == "bool") {
-        if (text != "true" && text != "false")
-            return false;
+        if (text != "true" && text != "false") return false;
         value = (text == "true");
         return true;
     }
@@ -91,8 +86,7 @@ bool parseValue(const std::string& type, const std::string& text, UserDefault::V
         int n = 0;
         const char* end = text.data() + text.size();
         auto [ptr, ec] = std::from_chars(text.data(), end, n);
-        if (text.empty() || ec != std::errc() || ptr != end)
-            return false;
+        if (text.empty() || ec != std::errc() || ptr != end) return false;
         value = n;
         return true;
     }
@@ -137,15 +131,13 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult readFile(const std::string& path, std::string& text, std::string& why) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        if (errno == ENOENT)
-            return ReadResult::Missing;
+        if (errno == ENOENT) return ReadResult::Missing;
         why = std::string("cannot open: ") + std::strerror(errno);
         return ReadResult::Failed;
     }
     char chunk[4096];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.append(chunk, n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
     const bool failed = std::ferror(f);
     const int err = errno;
     std::fclose(f);
@@ -160,10 +152,8 @@ bool writeAll(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
     return true;
@@ -261,15 +251,13 @@ void UserDefault::setLocked(const std::string& key, Value value) {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureLoadedLocked();
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value)
-        return;
+    if (it != values_.end() && it->second == value) return;
     values_[key] = value;
     saveLocked();
 }
 
 void UserDefault::ensureLoadedLocked() const {
-    if (loaded_)
-        return;
+    if (loaded_) return;
     loaded_ = true;
     path_ = defaultFilePath();
     loadLocked();
@@ -281,19 +269,18 @@ void UserDefault::loadLocked() const {
     const ReadResult read = readFile(path_, text, why);
     if (read == ReadResult::Missing) // a fresh install
         return;
-    if (read == ReadResult::Ok && parse(text, values_, why))
-        return;
+    if (read == ReadResult::Ok && parse(text, values_, why)) return;
     values_.clear();
 
     // Keep the broken file for a human to look at; the next write replaces it with a good one.
     std::string aside;
     for (int n = 1; n <= kMaxKeptBrokenFiles && aside.empty(); ++n) {
         const std::string candidate = path_ + ".broken-" + std::to_string(n);
-        if (!pathExists(candidate))
-            aside = candidate;
+        if (!pathExists(candidate)) aside = candidate;
     }
     if (aside.empty()) {
-        ENG_LOGW("store", "store file %s is broken (%s); starting empty, and %s.broken-1 to -%d are all taken",
+        ENG_LOGW("store",
+                 "store file %s is broken (%s); starting empty, and %s.broken-1 to -%d are all taken",
                  path_.c_str(), why.c_str(), path_.c_str(), kMaxKeptBrokenFiles);
     } else if (::rename(path_.c_str(), aside.c_str()) != 0) {
         ENG_LOGW("store", "store file %s is broken (%s); starting empty, could not move it to %s: %s",

@@ -89,8 +89,8 @@ public:
     bool isEnabled() const { return enabled_; }
 
     // Engine internals.
-    Node* node_ = nullptr;   // owner for scene-graph priority, else null
-    int fixedPriority_ = 0;  // for listeners without a node
+    Node* node_ = nullptr;  // owner for scene-graph priority, else null
+    int fixedPriority_ = 0; // for listeners without a node
     bool registered_ = false;
 
 private:
@@ -101,7 +101,9 @@ private:
 class EventListenerTouchOneByOne : public EventListener {
 public:
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
-    static std::unique_ptr<EventListenerTouchOneByOne> create() { return std::make_unique<EventListenerTouchOneByOne>(); }
+    static std::unique_ptr<EventListenerTouchOneByOne> create() {
+        return std::make_unique<EventListenerTouchOneByOne>();
+    }
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
@@ -118,7 +120,9 @@ private:
 class EventListenerKeyboard : public EventListener {
 public:
     EventListenerKeyboard() : EventListener(Type::Keyboard) {}
-    static std::unique_ptr<EventListenerKeyboard> create() { return std::make_unique<EventListenerKeyboard>(); }
+    static std::unique_ptr<EventListenerKeyboard> create() {
+        return std::make_unique<EventListenerKeyboard>();
+    }
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 };
@@ -127,7 +131,8 @@ class EventListenerCustom : public EventListener {
 public:
     EventListenerCustom(std::string name, std::function<void(EventCustom*)> fn)
         : EventListener(Type::Custom), name_(std::move(name)), fn_(std::move(fn)) {}
-    static std::unique_ptr<EventListenerCustom> create(std::string name, std::function<void(EventCustom*)> fn) {
+    static std::unique_ptr<EventListenerCustom> create(std::string name,
+                                                       std::function<void(EventCustom*)> fn) {
         return std::make_unique<EventListenerCustom>(std::move(name), std::move(fn));
     }
     const std::string& getEventName() const { return name_; }

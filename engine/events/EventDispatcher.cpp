@@ -13,8 +13,8 @@ Vec2 Touch::getLocationInView() const {
     return {location_.x, h - location_.y};
 }
 
-EventListener* EventDispatcher::addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> listener,
-                                                                       Node* node) {
+EventListener*
+EventDispatcher::addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> listener, Node* node) {
     if (!listener || !node) return nullptr;
     EventListener* raw = listener.get();
     raw->node_ = node;
@@ -97,8 +97,11 @@ bool isLive(const EventListener* l) {
 std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Type type) {
     std::vector<EventListener*> before, after, graph;
     for (auto& l : fixed_)
-        if (l->getType() == type && isLive(l.get())) (l->fixedPriority_ < 0 ? before : after).push_back(l.get());
-    auto byPriority = [](EventListener* a, EventListener* b) { return a->fixedPriority_ < b->fixedPriority_; };
+        if (l->getType() == type && isLive(l.get()))
+            (l->fixedPriority_ < 0 ? before : after).push_back(l.get());
+    auto byPriority = [](EventListener* a, EventListener* b) {
+        return a->fixedPriority_ < b->fixedPriority_;
+    };
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
 
@@ -163,7 +166,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location) {
             } else {
                 l->claimed_ = false;
                 if (phase == TouchPhase::Ended && l->onTouchEnded) l->onTouchEnded(&touch_, &event);
-                if (phase == TouchPhase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(&touch_, &event);
+                if (phase == TouchPhase::Cancelled && l->onTouchCancelled)
+                    l->onTouchCancelled(&touch_, &event);
             }
             swallowed = l->isSwallowTouches();
         }

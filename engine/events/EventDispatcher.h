@@ -15,10 +15,12 @@ class Node;
 class EventDispatcher {
 public:
     // The node owns the listener.
-    EventListener* addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> listener, Node* node);
+    EventListener* addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> listener,
+                                                          Node* node);
     // The dispatcher owns the listener until it is removed. Priority 0 is reserved; use another value.
     EventListener* addEventListenerWithFixedPriority(std::unique_ptr<EventListener> listener, int priority);
-    EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> fn);
+    EventListenerCustom* addCustomEventListener(const std::string& name,
+                                                std::function<void(EventCustom*)> fn);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
 
@@ -41,9 +43,9 @@ private:
     std::vector<EventListener*> orderedListeners(EventListener::Type type);
     void flushRemoved();
 
-    std::vector<EventListener*> sceneGraph_;                // owned by nodes
-    std::vector<std::unique_ptr<EventListener>> fixed_;     // owned here
-    std::vector<std::unique_ptr<EventListener>> removed_;   // fixed listeners removed during a dispatch
+    std::vector<EventListener*> sceneGraph_;              // owned by nodes
+    std::vector<std::unique_ptr<EventListener>> fixed_;   // owned here
+    std::vector<std::unique_ptr<EventListener>> removed_; // fixed listeners removed during a dispatch
     int dispatching_ = 0;
     bool enabled_ = true;
     Touch touch_;

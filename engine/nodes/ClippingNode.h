@@ -10,15 +10,15 @@ namespace eng {
 
 class ClippingNode : public Node {
 public:
-    static ClippingNode *create();
-    static ClippingNode *create(Node *stencil);
+    static ClippingNode* create();
+    static ClippingNode* create(Node* stencil);
     ~ClippingNode() override;
-    const char *getTypeName() const override { return "ClippingNode"; }
-    void inspect(NodeInspector &out) const override;
+    const char* getTypeName() const override { return "ClippingNode"; }
+    void inspect(NodeInspector& out) const override;
 
     // Takes ownership; the previous stencil is released. Null: children are not clipped.
-    void setStencil(Node *stencil);
-    Node *getStencil() const { return stencil_; }
+    void setStencil(Node* stencil);
+    Node* getStencil() const { return stencil_; }
     void setInverted(bool inverted) { inverted_ = inverted; }
     bool isInverted() const { return inverted_; }
     // 1 (the default) uses the stencil's whole geometry.
@@ -32,7 +32,7 @@ public:
     void cleanup() override;
 
 private:
-    Node *stencil_ = nullptr;
+    Node* stencil_ = nullptr;
     bool inverted_ = false;
     float alphaThreshold_ = 1;
 };

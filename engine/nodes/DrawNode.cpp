@@ -6,7 +6,7 @@ namespace eng {
 
 namespace {
 
-Vertex vertexAt(const Vec2 &p, const Color4F &c) {
+Vertex vertexAt(const Vec2& p, const Color4F& c) {
     auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     // Stored premultiplied so drawing only has to apply the node's colour.
     return Vertex{p.x, p.y, byte(c.r * c.a), byte(c.g * c.a), byte(c.b * c.a), byte(c.a), 0.5f, 0.5f};
@@ -16,34 +16,29 @@ constexpr unsigned kRoundCapSegments = 8;
 
 } // namespace
 
-DrawNode *DrawNode::create() {
-    return createNode<DrawNode>();
-}
+DrawNode* DrawNode::create() { return createNode<DrawNode>(); }
 
-void DrawNode::addTriangle(const Vec2 &a, const Vec2 &b, const Vec2 &c, const Color4F &color) {
+void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
     vertices_.push_back(vertexAt(a, color));
     vertices_.push_back(vertexAt(b, color));
     vertices_.push_back(vertexAt(c, color));
 }
 
-void DrawNode::addThickLine(const Vec2 &a, const Vec2 &b, float halfWidth, const Color4F &color) {
+void DrawNode::addThickLine(const Vec2& a, const Vec2& b, float halfWidth, const Color4F& color) {
     Vec2 d = (b - a).getNormalized();
-    if (d == Vec2())
-        return;
+    if (d == Vec2()) return;
     Vec2 n(-d.y * halfWidth, d.x * halfWidth);
     addTriangle(a + n, a - n, b + n, color);
     addTriangle(b + n, a - n, b - n, color);
 }
 
-void DrawNode::drawSegment(const Vec2 &from, const Vec2 &to, float radius, const Color4F &color) {
+void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) {
     ++primitives_;
-    if (radius <= 0)
-        return;
+    if (radius <= 0) return;
     addThickLine(from, to, radius, color);
     // Round caps: a half disc at each end.
     Vec2 d = (to - from).getNormalized();
-    if (d == Vec2())
-        d = Vec2(1, 0);
+    if (d == Vec2()) d = Vec2(1, 0);
     const float base = d.getAngle();
     for (int end = 0; end < 2; ++end) {
         const Vec2 c = end ? to : from;
@@ -55,56 +50,49 @@ void DrawNode::drawSegment(const Vec2 &from, const Vec2 &to, float radius, const
     }
 }
 
-void DrawNode::drawLine(const Vec2 &origin, const Vec2 &destination, const Color4F &color) {
+void DrawNode::drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     ++primitives_;
     addThickLine(origin, destination, std::max(lineWidth_, 0.0f) / 2, color);
 }
 
-void DrawNode::drawCircle(const Vec2 &center, float radius, float angle, unsigned segments,
-                          bool drawLineToCenter, float scaleX, float scaleY, const Color4F &color) {
+void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned segments,
+                          bool drawLineToCenter, float scaleX, float scaleY, const Color4F& color) {
     ++primitives_;
-    if (segments < 2 || radius <= 0)
-        return;
+    if (segments < 2 || radius <= 0) return;
     const float half = std::max(lineWidth_, 0.0f) / 2;
     auto point = [&](unsigned i) {
         float a = angle + 2 * kPi * i / segments;
         return Vec2(center.x + std::cos(a) * radius * scaleX, center.y + std::sin(a) * radius * scaleY);
     };
-    for (unsigned i = 0; i < segments; ++i)
-        addThickLine(point(i), point(i + 1), half, color);
-    if (drawLineToCenter)
-        addThickLine(point(0), center, half, color);
+    for (unsigned i = 0; i < segments; ++i) addThickLine(point(i), point(i + 1), half, color);
+    if (drawLineToCenter) addThickLine(point(0), center, half, color);
 }
 
-void DrawNode::drawRect(const Vec2 &origin, const Vec2 &destination, const Color4F &color) {
+void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     ++primitives_;
     const float half = std::max(lineWidth_, 0.0f) / 2;
     Vec2 p[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
-    for (int i = 0; i < 4; ++i)
-        addThickLine(p[i], p[(i + 1) % 4], half, color);
+    for (int i = 0; i < 4; ++i) addThickLine(p[i], p[(i + 1) % 4], half, color);
 }
 
-void DrawNode::drawSolidRect(const Vec2 &origin, const Vec2 &destination, const Color4F &color) {
+void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     Vec2 p[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
     drawSolidPoly(p, 4, color);
 }
 
-void DrawNode::drawSolidPoly(const Vec2 *points, unsigned count, const Color4F &fill, float borderWidth,
-                             const Color4F &border) {
+void DrawNode::drawSolidPoly(const Vec2* points, unsigned count, const Color4F& fill, float borderWidth,
+                             const Color4F& border) {
     ++primitives_;
-    if (!points || count < 3)
-        return;
-    for (unsigned i = 1; i + 1 < count; ++i)
-        addTriangle(points[0], points[i], points[i + 1], fill);
+    if (!points || count < 3) return;
+    for (unsigned i = 1; i + 1 < count; ++i) addTriangle(points[0], points[i], points[i + 1], fill);
     if (borderWidth > 0)
         for (unsigned i = 0; i < count; ++i)
             addThickLine(points[i], points[(i + 1) % count], borderWidth / 2, border);
 }
 
-void DrawNode::drawDot(const Vec2 &position, float radius, const Color4F &color) {
+void DrawNode::drawDot(const Vec2& position, float radius, const Color4F& color) {
     ++primitives_;
-    if (radius <= 0)
-        return;
+    if (radius <= 0) return;
     constexpr unsigned kSegments = 24;
     for (unsigned i = 0; i < kSegments; ++i)
         addTriangle(position, position + Vec2::forAngle(2 * kPi * i / kSegments) * radius,
@@ -116,9 +104,8 @@ void DrawNode::clear() {
     primitives_ = 0;
 }
 
-void DrawNode::draw(RenderQueue &queue, const AffineTransform &world) {
-    if (vertices_.empty())
-        return;
+void DrawNode::draw(RenderQueue& queue, const AffineTransform& world) {
+    if (vertices_.empty()) return;
     const Color4B node = queue.nodeColor();
     // One command per chunk that fits 16-bit indices.
     constexpr size_t kChunk = 65535 / 3 * 3;
@@ -140,7 +127,7 @@ void DrawNode::draw(RenderQueue &queue, const AffineTransform &world) {
     }
 }
 
-void DrawNode::inspect(NodeInspector &out) const {
+void DrawNode::inspect(NodeInspector& out) const {
     out.number("primitives", primitives_);
     out.number("triangles", double(vertices_.size() / 3));
 }

@@ -4,18 +4,18 @@
 
 namespace eng {
 
-MotionStreak *MotionStreak::create(float fadeSeconds, float minSeg, float strokeWidth, const Color3B &color,
-                                   const std::string &textureFile) {
+MotionStreak* MotionStreak::create(float fadeSeconds, float minSeg, float strokeWidth, const Color3B& color,
+                                   const std::string& textureFile) {
     return create(fadeSeconds, minSeg, strokeWidth, color, TextureCache::getInstance().addImage(textureFile));
 }
 
-MotionStreak *MotionStreak::create(float fadeSeconds, float minSeg, float strokeWidth, const Color3B &color,
-                                   Texture2D *texture) {
+MotionStreak* MotionStreak::create(float fadeSeconds, float minSeg, float strokeWidth, const Color3B& color,
+                                   Texture2D* texture) {
     return createNode<MotionStreak>(fadeSeconds, minSeg, strokeWidth, color, texture);
 }
 
-MotionStreak::MotionStreak(float fadeSeconds, float minSeg, float strokeWidth, const Color3B &color,
-                           Texture2D *texture)
+MotionStreak::MotionStreak(float fadeSeconds, float minSeg, float strokeWidth, const Color3B& color,
+                           Texture2D* texture)
     : fade_(std::max(fadeSeconds, 1e-3f)), minSeg_(std::max(minSeg, 0.0f)), stroke_(strokeWidth),
       texture_(texture) {
     setColor(color);
@@ -26,29 +26,22 @@ bool MotionStreak::init() {
     return true;
 }
 
-void MotionStreak::reset() {
-    points_.clear();
-}
+void MotionStreak::reset() { points_.clear(); }
 
 void MotionStreak::update(float dt) {
-    for (Point &p : points_)
-        p.age += std::max(dt, 0.0f);
+    for (Point& p : points_) p.age += std::max(dt, 0.0f);
     size_t dead = 0;
-    while (dead < points_.size() && points_[dead].age >= fade_)
-        ++dead;
+    while (dead < points_.size() && points_[dead].age >= fade_) ++dead;
     points_.erase(points_.begin(), points_.begin() + dead);
     const Vec2 here = getPosition();
-    if (points_.empty() || points_.back().pos.distance(here) >= minSeg_)
-        points_.push_back({here, 0});
+    if (points_.empty() || points_.back().pos.distance(here) >= minSeg_) points_.push_back({here, 0});
 }
 
-void MotionStreak::draw(RenderQueue &queue, const AffineTransform &world) {
+void MotionStreak::draw(RenderQueue& queue, const AffineTransform& world) {
     // The strip is in the parent's space, the head at the node's current position.
     std::vector<Point> pts = points_;
-    if (pts.empty() || pts.back().pos != getPosition())
-        pts.push_back({getPosition(), 0});
-    if (pts.size() < 2)
-        return;
+    if (pts.empty() || pts.back().pos != getPosition()) pts.push_back({getPosition(), 0});
+    if (pts.size() < 2) return;
     const AffineTransform toTarget = world * getNodeToParentTransform().inverse();
     const Color4B node = queue.nodeColor();
     const size_t n = std::min<size_t>(pts.size(), 65535 / 2);
@@ -77,7 +70,7 @@ void MotionStreak::draw(RenderQueue &queue, const AffineTransform &world) {
                        indices_.data(), indices_.size());
 }
 
-void MotionStreak::inspect(NodeInspector &out) const {
+void MotionStreak::inspect(NodeInspector& out) const {
     out.text("file", texture_ ? texture_->getKey() : std::string());
     out.number("points", double(points_.size()));
 }

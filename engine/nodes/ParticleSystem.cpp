@@ -13,16 +13,13 @@ float spread(float base, float variance) {
     return variance == 0 ? base : base + variance * Random::shared().uniformReal(-1, 1);
 }
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // A soft round dot, made once, for systems without a picture.
-Texture2D *defaultDot() {
+Texture2D* defaultDot() {
     const std::string key = "<particle-dot>";
-    auto &cache = TextureCache::getInstance();
-    if (Texture2D *t = cache.getTextureForKey(key))
-        return t;
+    auto& cache = TextureCache::getInstance();
+    if (Texture2D* t = cache.getTextureForKey(key)) return t;
     constexpr int kSize = 32;
     Image img{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4)};
     for (int y = 0; y < kSize; ++y)
@@ -30,7 +27,7 @@ Texture2D *defaultDot() {
             float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
             float a = clamp01(1 - std::sqrt(dx * dx + dy * dy));
             uint8_t v = uint8_t(std::lround(a * a * 255));
-            uint8_t *p = &img.pixels[(y * kSize + x) * 4];
+            uint8_t* p = &img.pixels[(y * kSize + x) * 4];
             p[0] = p[1] = p[2] = p[3] = v;
         }
     return cache.addImage(key, std::move(img));
@@ -38,14 +35,13 @@ Texture2D *defaultDot() {
 
 } // namespace
 
-ParticleSystem *ParticleSystem::create(unsigned totalParticles) {
+ParticleSystem* ParticleSystem::create(unsigned totalParticles) {
     return createNode<ParticleSystem>(totalParticles);
 }
 
-ParticleSystem *ParticleSystem::createFlower() {
-    ParticleSystem *p = create(250);
-    if (!p)
-        return nullptr;
+ParticleSystem* ParticleSystem::createFlower() {
+    ParticleSystem* p = create(250);
+    if (!p) return nullptr;
     // A whirl of stars: thrown out in every direction, pulled back and turned sideways so the paths
     // curl into petals, fading from warm white to nothing. Glows where stars cross (additive).
     p->setDuration(kDurationInfinity);
@@ -74,11 +70,10 @@ bool ParticleSystem::init() {
 
 void ParticleSystem::setTotalParticles(unsigned n) {
     total_ = std::max(1u, n);
-    if (particles_.size() > total_)
-        particles_.resize(total_);
+    if (particles_.size() > total_) particles_.resize(total_);
 }
 
-void ParticleSystem::setTexture(const std::string &file) {
+void ParticleSystem::setTexture(const std::string& file) {
     texture_ = TextureCache::getInstance().addImage(file);
 }
 
@@ -98,12 +93,11 @@ void ParticleSystem::resetSystem() {
 void ParticleSystem::emitOne() {
     Particle p;
     p.timeToLive = std::max(0.0f, spread(life_, lifeVar_));
-    if (p.timeToLive <= 0)
-        return;
+    if (p.timeToLive <= 0) return;
     const Vec2 origin = getNodeToWorldTransform().apply(getAnchorPointInPoints());
     p.start = origin;
     p.pos = origin + Vec2(spread(0, posVar_.x), spread(0, posVar_.y));
-    auto colour = [](const Color4F &c, const Color4F &v) {
+    auto colour = [](const Color4F& c, const Color4F& v) {
         return Color4F{clamp01(spread(c.r, v.r)), clamp01(spread(c.g, v.g)), clamp01(spread(c.b, v.b)),
                        clamp01(spread(c.a, v.a))};
     };
@@ -121,22 +115,19 @@ void ParticleSystem::emitOne() {
 }
 
 void ParticleSystem::update(float dt) {
-    if (dt < 0)
-        dt = 0;
+    if (dt < 0) dt = 0;
     if (active_ && emissionRate_ > 0) {
         const float interval = 1.0f / emissionRate_;
-        if (particles_.size() < total_)
-            emitCounter_ += dt;
+        if (particles_.size() < total_) emitCounter_ += dt;
         while (particles_.size() < total_ && emitCounter_ > interval) {
             emitOne();
             emitCounter_ -= interval;
         }
         elapsed_ += dt;
-        if (duration_ != kDurationInfinity && elapsed_ > duration_)
-            stopSystem();
+        if (duration_ != kDurationInfinity && elapsed_ > duration_) stopSystem();
     }
     for (size_t i = 0; i < particles_.size();) {
-        Particle &p = particles_[i];
+        Particle& p = particles_[i];
         p.timeToLive -= dt;
         if (p.timeToLive <= 0) {
             particles_[i] = particles_.back();
@@ -152,14 +143,12 @@ void ParticleSystem::update(float dt) {
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         ++i;
     }
-    if (autoRemove_ && !isActive() && getParent())
-        removeFromParent();
+    if (autoRemove_ && !isActive() && getParent()) removeFromParent();
 }
 
-void ParticleSystem::draw(RenderQueue &queue, const AffineTransform &world) {
-    if (particles_.empty())
-        return;
-    Texture2D *texture = texture_ ? texture_ : defaultDot();
+void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& world) {
+    if (particles_.empty()) return;
+    Texture2D* texture = texture_ ? texture_ : defaultDot();
     // Particles are kept in world units; `world` may carry an extra transform in front (transitions).
     const AffineTransform toTarget = world * getNodeToWorldTransform().inverse();
     const Color4B node = queue.nodeColor();
@@ -169,7 +158,7 @@ void ParticleSystem::draw(RenderQueue &queue, const AffineTransform &world) {
         scratch_.resize(n * 4);
         indices_.resize(n * 6);
         for (size_t k = 0; k < n; ++k) {
-            const Particle &p = particles_[first + k];
+            const Particle& p = particles_[first + k];
             // The node's colour arrives premultiplied; its straight tint is colour / alpha.
             const float h = p.size / 2, a = p.color.a * node.a / 255.0f;
             const float tint = node.a > 0 ? 255.0f / node.a : 0;
@@ -188,7 +177,7 @@ void ParticleSystem::draw(RenderQueue &queue, const AffineTransform &world) {
     }
 }
 
-void ParticleSystem::inspect(NodeInspector &out) const {
+void ParticleSystem::inspect(NodeInspector& out) const {
     out.boolean("active", isActive());
     out.boolean("emitting", active_);
     out.number("particles", double(particles_.size()));

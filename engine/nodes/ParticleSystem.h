@@ -18,15 +18,15 @@ public:
     static constexpr float kDurationInfinity = -1;
 
     // An empty system of up to `totalParticles` (configure it with the setters).
-    static ParticleSystem *create(unsigned totalParticles);
-    static ParticleSystem *createFlower();
+    static ParticleSystem* create(unsigned totalParticles);
+    static ParticleSystem* createFlower();
     explicit ParticleSystem(unsigned totalParticles = 100);
     bool init() override;
-    const char *getTypeName() const override { return "ParticleSystem"; }
-    void inspect(NodeInspector &out) const override;
+    const char* getTypeName() const override { return "ParticleSystem"; }
+    void inspect(NodeInspector& out) const override;
 
     void update(float dt) override;
-    void draw(RenderQueue &queue, const AffineTransform &world) override;
+    void draw(RenderQueue& queue, const AffineTransform& world) override;
 
     // Emitting stops after `duration` seconds (kDurationInfinity: never); live particles finish their life.
     void setDuration(float seconds) { duration_ = seconds; }
@@ -47,26 +47,26 @@ public:
     // Direction of emission in degrees (counter-clockwise from +x) and its variance.
     void setAngle(float deg) { angle_ = deg; }
     void setAngleVar(float deg) { angleVar_ = deg; }
-    void setGravity(const Vec2 &g) { gravity_ = g; }
+    void setGravity(const Vec2& g) { gravity_ = g; }
     void setRadialAccel(float a) { radialAccel_ = a; }
     void setRadialAccelVar(float a) { radialAccelVar_ = a; }
     void setTangentialAccel(float a) { tangentialAccel_ = a; }
     void setTangentialAccelVar(float a) { tangentialAccelVar_ = a; }
-    void setPosVar(const Vec2 &v) { posVar_ = v; }
+    void setPosVar(const Vec2& v) { posVar_ = v; }
     // Sizes in units; an end size below 0 keeps the start size.
     void setStartSize(float s) { startSize_ = s; }
     void setStartSizeVar(float s) { startSizeVar_ = s; }
     void setEndSize(float s) { endSize_ = s; }
-    void setStartColor(const Color4F &c) { startColor_ = c; }
-    void setStartColorVar(const Color4F &c) { startColorVar_ = c; }
-    void setEndColor(const Color4F &c) { endColor_ = c; }
-    void setEndColorVar(const Color4F &c) { endColorVar_ = c; }
+    void setStartColor(const Color4F& c) { startColor_ = c; }
+    void setStartColorVar(const Color4F& c) { startColorVar_ = c; }
+    void setEndColor(const Color4F& c) { endColor_ = c; }
+    void setEndColorVar(const Color4F& c) { endColorVar_ = c; }
     void setBlendAdditive(bool on) { additive_ = on; }
     bool isBlendAdditive() const { return additive_; }
 
-    void setTexture(Texture2D *texture) { texture_ = texture; }
-    void setTexture(const std::string &file);
-    Texture2D *getTexture() const { return texture_; }
+    void setTexture(Texture2D* texture) { texture_ = texture; }
+    void setTexture(const std::string& file);
+    Texture2D* getTexture() const { return texture_; }
 
     // Stops emitting; live particles finish.
     void stopSystem();
@@ -90,7 +90,7 @@ public:
         float rotation = 0;
         float timeToLive = 0;
     };
-    const std::vector<Particle> &getParticles() const { return particles_; }
+    const std::vector<Particle>& getParticles() const { return particles_; }
 
 private:
     void emitOne();
@@ -99,7 +99,7 @@ private:
     std::vector<Particle> particles_;
     std::vector<Vertex> scratch_;
     std::vector<uint16_t> indices_;
-    Texture2D *texture_ = nullptr;
+    Texture2D* texture_ = nullptr;
     float duration_ = kDurationInfinity, elapsed_ = 0, emitCounter_ = 0;
     float life_ = 1, lifeVar_ = 0, speed_ = 0, speedVar_ = 0, emissionRate_ = 10;
     float angle_ = 90, angleVar_ = 0;

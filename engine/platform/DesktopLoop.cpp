@@ -35,25 +35,22 @@ constexpr double kVsyncSlack = 0.5;
 } // namespace
 
 KeyCode keyCodeForSdlKey(int sdlKeycode) {
-    for (const auto &[sdl, code] : kKeys)
-        if (sdl == sdlKeycode)
-            return code;
+    for (const auto& [sdl, code] : kKeys)
+        if (sdl == sdlKeycode) return code;
     return KeyCode::KEY_NONE;
 }
 
-DesktopLoop::DesktopLoop(Runtime &runtime, SdlWindowView *view) : runtime_(runtime), view_(view) {}
+DesktopLoop::DesktopLoop(Runtime& runtime, SdlWindowView* view) : runtime_(runtime), view_(view) {}
 
 void DesktopLoop::pointer(TouchPhase phase, float x, float y) {
-    GLView *v = Director::getInstance()->getOpenGLView();
-    if (!v)
-        return;
+    GLView* v = Director::getInstance()->getOpenGLView();
+    if (!v) return;
     Vec2 framePixel = view_ ? view_->windowToFrame(Vec2(x, y)) : Vec2(x, y);
     runtime_.touch(phase, v->frameToView(framePixel));
 }
 
 void DesktopLoop::setMinimised(bool minimised) {
-    if (minimised == minimised_)
-        return;
+    if (minimised == minimised_) return;
     minimised_ = minimised;
     if (pressed_) {
         pressed_ = false;
@@ -65,17 +62,11 @@ void DesktopLoop::setMinimised(bool minimised) {
         runtime_.enterForeground();
 }
 
-void DesktopLoop::handleEvent(const SDL_Event &e) {
+void DesktopLoop::handleEvent(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        quit_ = true;
-        break;
-    case SDL_APP_WILLENTERBACKGROUND:
-        setMinimised(true);
-        break;
-    case SDL_APP_DIDENTERFOREGROUND:
-        setMinimised(false);
-        break;
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_APP_WILLENTERBACKGROUND: setMinimised(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: setMinimised(false); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
             setMinimised(true);
@@ -107,23 +98,19 @@ void DesktopLoop::handleEvent(const SDL_Event &e) {
         break;
     case SDL_KEYUP: {
         KeyCode code = keyCodeForSdlKey(e.key.keysym.sym);
-        if (code != KeyCode::KEY_NONE)
-            runtime_.keyReleased(code);
+        if (code != KeyCode::KEY_NONE) runtime_.keyReleased(code);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 void DesktopLoop::frame(float dt) {
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-        handleEvent(e);
-    Director *d = Director::getInstance();
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    Director* d = Director::getInstance();
     bool draw = view_ && d->isAnimating() && d->getRenderer() && !minimised_;
-    if (view_)
-        view_->beginFrame();
+    if (view_) view_->beginFrame();
     uint64_t before = d->getTotalFrames();
     d->step(std::clamp(dt, 0.0f, kMaxStepSeconds));
     if (draw && d->getTotalFrames() != before) {
@@ -133,7 +120,7 @@ void DesktopLoop::frame(float dt) {
 }
 
 void DesktopLoop::run() {
-    Director *d = Director::getInstance();
+    Director* d = Director::getInstance();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     double period = d->getAnimationInterval();
     if (view_) {
@@ -147,12 +134,10 @@ void DesktopLoop::run() {
         if (!d->isAnimating() || minimised_) {
             // Nothing to draw: sleep until something happens; the main-thread queue still runs.
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 100))
-                handleEvent(e);
+            if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
             d->step(0);
             last = SDL_GetPerformanceCounter();
-            if (!d->isAnimating() || minimised_)
-                continue;
+            if (!d->isAnimating() || minimised_) continue;
         }
         Uint64 start = SDL_GetPerformanceCounter();
         frame(static_cast<float>((start - last) / ticks));
@@ -160,8 +145,7 @@ void DesktopLoop::run() {
         double spent = (SDL_GetPerformanceCounter() - start) / ticks;
         // Without a working vsync (offscreen, some compositors) pace ourselves to the display's period.
         double floor = view_ && view_->hasVsync() ? period * kVsyncSlack : period;
-        if (spent < floor)
-            SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+        if (spent < floor) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
     }
 }
 

@@ -23,9 +23,9 @@ public:
     static constexpr float kMaxStepSeconds = 0.1f;
 
     // `view` may be null (nothing is drawn or shown; tests).
-    DesktopLoop(Runtime &runtime, SdlWindowView *view);
+    DesktopLoop(Runtime& runtime, SdlWindowView* view);
 
-    void handleEvent(const SDL_Event &event);
+    void handleEvent(const SDL_Event& event);
     // Handles pending events, then runs one frame of `dt` seconds and shows it.
     void frame(float dt);
     // Runs until the window closes or the director ends. When the director's animation is stopped
@@ -40,8 +40,8 @@ private:
     void pointer(TouchPhase phase, float windowX, float windowY);
     void setMinimised(bool minimised);
 
-    Runtime &runtime_;
-    SdlWindowView *view_;
+    Runtime& runtime_;
+    SdlWindowView* view_;
     bool minimised_ = false;
     bool quit_ = false;
     bool pressed_ = false;

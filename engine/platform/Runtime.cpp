@@ -20,10 +20,11 @@ bool Runtime::launch(GLView* view) {
     if (launched_) return true;
     auto& files = FileUtils::getInstance();
     std::string root = options_.assetRoot.empty() ? FileUtils::findAssetRoot() : options_.assetRoot;
-    if (root.empty()) ENG_LOGW("runtime", "no asset folder found beside the program; pictures and sounds are missing");
+    if (root.empty())
+        ENG_LOGW("runtime", "no asset folder found beside the program; pictures and sounds are missing");
     files.setAssetRoot(root);
     UserDefault::getInstance().setFilePath(options_.storePath.empty() ? UserDefault::defaultFilePath()
-                                                                     : options_.storePath);
+                                                                      : options_.storePath);
     Random::shared().setSeed(options_.seed);
 
     if (!Application::getInstance() && options_.startHook) options_.startHook();
@@ -61,7 +62,9 @@ void Runtime::tap(const Vec2& viewPoint) {
     touch(TouchPhase::Ended, viewPoint);
 }
 
-void Runtime::keyReleased(KeyCode code) { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(code); }
+void Runtime::keyReleased(KeyCode code) {
+    Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(code);
+}
 
 void Runtime::enterBackground() {
     if (auto* app = Application::getInstance()) app->applicationDidEnterBackground();

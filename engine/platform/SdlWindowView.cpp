@@ -17,7 +17,7 @@ namespace {
 // Share of the usable screen height a portrait window takes.
 constexpr float kScreenShare = 0.9f;
 
-const char *const kBlitVertex = R"(
+const char* const kBlitVertex = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 varying vec2 v_texCoord;
@@ -27,14 +27,14 @@ void main() {
 }
 )";
 
-const char *const kBlitFragment = R"(
+const char* const kBlitFragment = R"(
 precision mediump float;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() { gl_FragColor = texture2D(u_texture, v_texCoord); }
 )";
 
-GLuint compile(GLenum type, const char *src) {
+GLuint compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -59,10 +59,8 @@ PixelRect letterbox(Size frame, int dw, int dh) {
 }
 
 Size fitWindow(Size frame, Size usable) {
-    if (frame.width <= 0 || frame.height <= 0)
-        return frame;
-    if (usable.width <= 0 || usable.height <= 0)
-        return frame;
+    if (frame.width <= 0 || frame.height <= 0) return frame;
+    if (usable.width <= 0 || usable.height <= 0) return frame;
     float s =
         std::min(kScreenShare * usable.height / frame.height, kScreenShare * usable.width / frame.width);
     return {std::max(1.0f, std::round(frame.width * s)), std::max(1.0f, std::round(frame.height * s))};
@@ -75,27 +73,21 @@ struct SdlWindowView::Offscreen {
     GLint sampler = -1;
 
     ~Offscreen() {
-        if (vbo)
-            glDeleteBuffers(1, &vbo);
-        if (program)
-            glDeleteProgram(program);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (program) glDeleteProgram(program);
         releaseTarget();
     }
 
     void releaseTarget() {
-        if (fbo)
-            glDeleteFramebuffers(1, &fbo);
-        if (color)
-            glDeleteTextures(1, &color);
-        if (stencil)
-            glDeleteRenderbuffers(1, &stencil);
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
+        if (stencil) glDeleteRenderbuffers(1, &stencil);
         fbo = color = stencil = 0;
         w = h = 0;
     }
 
     bool ensureProgram() {
-        if (program)
-            return true;
+        if (program) return true;
         GLuint vs = compile(GL_VERTEX_SHADER, kBlitVertex), fs = compile(GL_FRAGMENT_SHADER, kBlitFragment);
         if (vs && fs) {
             program = glCreateProgram();
@@ -111,10 +103,8 @@ struct SdlWindowView::Offscreen {
                 program = 0;
             }
         }
-        if (vs)
-            glDeleteShader(vs);
-        if (fs)
-            glDeleteShader(fs);
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
         if (!program) {
             ENG_LOGE("window", "cannot build the program that scales the frame into the window");
             return false;
@@ -129,8 +119,7 @@ struct SdlWindowView::Offscreen {
     }
 
     bool ensureTarget(int fw, int fh) {
-        if (fbo && w == fw && h == fh)
-            return true;
+        if (fbo && w == fw && h == fh) return true;
         releaseTarget();
         glGenTextures(1, &color);
         glBindTexture(GL_TEXTURE_2D, color);
@@ -146,7 +135,7 @@ struct SdlWindowView::Offscreen {
         // Clipping nodes need a stencil buffer in the frame.
         glGenRenderbuffers(1, &stencil);
         glBindRenderbuffer(GL_RENDERBUFFER, stencil);
-        const char *ext = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         if (ext && std::strstr(ext, "GL_OES_packed_depth_stencil")) {
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, fw, fh);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencil);
@@ -167,7 +156,7 @@ struct SdlWindowView::Offscreen {
         return true;
     }
 
-    void show(const PixelRect &r, int dw, int dh) {
+    void show(const PixelRect& r, int dw, int dh) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, dw, dh);
         glDisable(GL_SCISSOR_TEST);
@@ -186,7 +175,7 @@ struct SdlWindowView::Offscreen {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                              reinterpret_cast<const void *>(2 * sizeof(float)));
+                              reinterpret_cast<const void*>(2 * sizeof(float)));
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -195,14 +184,12 @@ struct SdlWindowView::Offscreen {
     }
 };
 
-std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions &options, std::string *why) {
-    auto fail = [&](const std::string &what) {
-        if (why)
-            *why = what + ": " + SDL_GetError();
+std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions& options, std::string* why) {
+    auto fail = [&](const std::string& what) {
+        if (why) *why = what + ": " + SDL_GetError();
         return nullptr;
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return fail("no video");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("no video");
 
     // Ask for ES 2.0 through EGL, so the GL ES library we link against serves the context.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
@@ -222,18 +209,16 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions &option
     Size windowSize = frame;
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.hidden) {
-        if (frame.width <= 0 || frame.height <= 0)
-            frame = windowSize = Size(450, 800);
+        if (frame.width <= 0 || frame.height <= 0) frame = windowSize = Size(450, 800);
         flags |= SDL_WINDOW_HIDDEN;
     } else {
         SDL_Rect usable{0, 0, 0, 0};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
-            usable = {0, 0, 1280, 900};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 900};
         Size shape = frame.width > 0 && frame.height > 0 ? frame : Size(450, 800);
         windowSize = fitWindow(shape, Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     }
-    SDL_Window *window =
+    SDL_Window* window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          static_cast<int>(windowSize.width), static_cast<int>(windowSize.height), flags);
     if (!window) {
@@ -250,8 +235,7 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions &option
     }
     SDL_GL_MakeCurrent(window, context);
     bool vsync = !options.hidden && SDL_GL_SetSwapInterval(1) == 0;
-    if (options.hidden)
-        SDL_GL_SetSwapInterval(0);
+    if (options.hidden) SDL_GL_SetSwapInterval(0);
     if (frame.width <= 0 || frame.height <= 0) {
         // No frame asked for: the window's own pixels are the frame.
         int dw = 0, dh = 0;
@@ -261,7 +245,7 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions &option
     return std::unique_ptr<SdlWindowView>(new SdlWindowView(window, context, frame, vsync));
 }
 
-SdlWindowView::SdlWindowView(SDL_Window *window, void *context, Size frame, bool vsync)
+SdlWindowView::SdlWindowView(SDL_Window* window, void* context, Size frame, bool vsync)
     : GLView("desktop", frame), window_(window), context_(context), vsync_(vsync),
       offscreen_(std::make_unique<Offscreen>()) {}
 
@@ -273,13 +257,9 @@ SdlWindowView::~SdlWindowView() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void SdlWindowView::makeCurrent() {
-    SDL_GL_MakeCurrent(window_, context_);
-}
+void SdlWindowView::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
-void SdlWindowView::getDrawableSize(int *w, int *h) const {
-    SDL_GL_GetDrawableSize(window_, w, h);
-}
+void SdlWindowView::getDrawableSize(int* w, int* h) const { SDL_GL_GetDrawableSize(window_, w, h); }
 
 void SdlWindowView::beginFrame() {
     int dw = 0, dh = 0;
@@ -300,12 +280,11 @@ void SdlWindowView::swapBuffers() {
     SDL_GL_SwapWindow(window_);
 }
 
-Vec2 SdlWindowView::windowToFrame(const Vec2 &p) const {
+Vec2 SdlWindowView::windowToFrame(const Vec2& p) const {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     getDrawableSize(&dw, &dh);
-    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0)
-        return p;
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return p;
     Vec2 px(p.x * dw / ww, p.y * dh / wh);
     Size f = getFrameSize();
     PixelRect r = letterbox(f, dw, dh);

@@ -34,7 +34,7 @@ Size fitWindow(Size frame, Size usable);
 class SdlWindowView : public GLView {
 public:
     // Opens the window and its context; null with `why` set when there is no video or no GL ES 2.
-    static std::unique_ptr<SdlWindowView> create(const WindowOptions &options, std::string *why);
+    static std::unique_ptr<SdlWindowView> create(const WindowOptions& options, std::string* why);
     ~SdlWindowView() override;
 
     bool isOpenGLReady() const override { return context_ != nullptr; }
@@ -48,19 +48,19 @@ public:
     // Binds where the next frame is drawn: the window itself, or the offscreen frame when scaling.
     void beginFrame();
 
-    SDL_Window *window() const { return window_; }
-    void getDrawableSize(int *w, int *h) const;
+    SDL_Window* window() const { return window_; }
+    void getDrawableSize(int* w, int* h) const;
     bool hasVsync() const { return vsync_; }
     // A point of SDL's mouse events (window points) to frame pixels (origin top left).
-    Vec2 windowToFrame(const Vec2 &windowPoint) const;
+    Vec2 windowToFrame(const Vec2& windowPoint) const;
 
     struct Offscreen;
 
 private:
-    SdlWindowView(SDL_Window *window, void *context, Size frame, bool vsync);
+    SdlWindowView(SDL_Window* window, void* context, Size frame, bool vsync);
 
-    SDL_Window *window_;
-    void *context_;
+    SDL_Window* window_;
+    void* context_;
     bool vsync_;
     bool closing_ = false;
     bool scaled_ = false; // the frame being drawn goes offscreen

@@ -2,8 +2,8 @@
 
 namespace eng {
 
-void makeQuad(Vertex out[4], const AffineTransform &world, const Rect &rect, float u0, float v0, float u1,
-              float v1, const Color4B &color) {
+void makeQuad(Vertex out[4], const AffineTransform& world, const Rect& rect, float u0, float v0, float u1,
+              float v1, const Color4B& color) {
     const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
                              {rect.getMaxX(), rect.getMinY()},
                              {rect.getMinX(), rect.getMaxY()},

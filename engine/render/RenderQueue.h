@@ -30,11 +30,11 @@ public:
     virtual ~RenderQueue() = default;
     // Four corners in the order bottom-left, bottom-right, top-left, top-right. A null texture draws the
     // colour alone; a null program means the standard one.
-    virtual void addQuad(Texture2D *texture, const GLProgram *program, BlendMode blend,
+    virtual void addQuad(Texture2D* texture, const GLProgram* program, BlendMode blend,
                          const Vertex quad[4]) = 0;
     // Indexed triangles (indices refer to `vertices`).
-    virtual void addTriangles(Texture2D *texture, const GLProgram *program, BlendMode blend,
-                              const Vertex *vertices, size_t vertexCount, const uint16_t *indices,
+    virtual void addTriangles(Texture2D* texture, const GLProgram* program, BlendMode blend,
+                              const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
                               size_t indexCount) = 0;
     // Frame pixels per world unit (text is rasterised at this scale to stay crisp).
     virtual float pixelsPerUnit() const = 0;
@@ -43,13 +43,13 @@ public:
 };
 
 // Premultiplies a straight colour.
-inline Color4B premultiply(const Color4B &c) {
+inline Color4B premultiply(const Color4B& c) {
     return {uint8_t(c.r * c.a / 255), uint8_t(c.g * c.a / 255), uint8_t(c.b * c.a / 255), c.a};
 }
 
 // Fills a quad for `rect` (local units) mapped through `world`, with texture coordinates u0..u1, v0..v1
 // (v0 at the bottom edge) and one colour.
-void makeQuad(Vertex out[4], const AffineTransform &world, const Rect &rect, float u0, float v0, float u1,
-              float v1, const Color4B &color);
+void makeQuad(Vertex out[4], const AffineTransform& world, const Rect& rect, float u0, float v0, float u1,
+              float v1, const Color4B& color);
 
 } // namespace eng

@@ -23,8 +23,8 @@ namespace {
 // GPU handles remember the renderer (context) that made them; a handle of another one is stale.
 unsigned g_liveGeneration = 0;
 unsigned g_generationCounter = 0;
-Renderer *g_current = nullptr;
-TransitionPainter *g_painter = nullptr;
+Renderer* g_current = nullptr;
+TransitionPainter* g_painter = nullptr;
 
 constexpr int kMaxClipDepth = 8; // one stencil bit per level
 constexpr size_t kMaxBatchVertices = 65535;
@@ -45,21 +45,19 @@ struct GpuProgram {
     GLint uAlphaValue = -1;
 };
 
-void deleteGpuTexture(void *p) {
-    auto *t = static_cast<GpuTexture *>(p);
-    if (t->id && t->generation == g_liveGeneration)
-        glDeleteTextures(1, &t->id);
+void deleteGpuTexture(void* p) {
+    auto* t = static_cast<GpuTexture*>(p);
+    if (t->id && t->generation == g_liveGeneration) glDeleteTextures(1, &t->id);
     delete t;
 }
 
-void deleteGpuProgram(void *p) {
-    auto *g = static_cast<GpuProgram *>(p);
-    if (g->id && g->generation == g_liveGeneration)
-        glDeleteProgram(g->id);
+void deleteGpuProgram(void* p) {
+    auto* g = static_cast<GpuProgram*>(p);
+    if (g->id && g->generation == g_liveGeneration) glDeleteProgram(g->id);
     delete g;
 }
 
-const char *const kAlphaTestFragment = R"(
+const char* const kAlphaTestFragment = R"(
 #ifdef GL_ES
 precision mediump float;
 #endif
@@ -74,9 +72,9 @@ void main() {
 }
 )";
 
-GLuint compileShader(GLenum type, const std::string &source, const std::string &key) {
+GLuint compileShader(GLenum type, const std::string& source, const std::string& key) {
     GLuint s = glCreateShader(type);
-    const char *src = source.c_str();
+    const char* src = source.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -93,10 +91,10 @@ GLuint compileShader(GLenum type, const std::string &source, const std::string &
 
 struct Bounds {
     float minX, minY, maxX, maxY;
-    bool overlaps(const Bounds &o) const {
+    bool overlaps(const Bounds& o) const {
         return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
     }
-    void add(const Bounds &o) {
+    void add(const Bounds& o) {
         minX = std::min(minX, o.minX), minY = std::min(minY, o.minY);
         maxX = std::max(maxX, o.maxX), maxY = std::max(maxY, o.maxY);
     }
@@ -104,8 +102,8 @@ struct Bounds {
 
 struct Cmd {
     float globalZ = 0;
-    Texture2D *texture = nullptr;
-    const GLProgram *program = nullptr;
+    Texture2D* texture = nullptr;
+    const GLProgram* program = nullptr;
     BlendMode blend = BlendMode::Premultiplied;
     int clip = -1;
     uint32_t v0 = 0, vn = 0, i0 = 0, in = 0;
@@ -126,35 +124,31 @@ struct Segment {
 };
 
 struct Batch {
-    Texture2D *texture;
-    const GLProgram *program;
+    Texture2D* texture;
+    const GLProgram* program;
     BlendMode blend;
     int clip;
     std::vector<uint32_t> cmds;
     std::vector<Bounds> rects; // exact while few, else one union in `all`
     Bounds all{};
     std::vector<Segment> segments;
-    bool sameState(const Cmd &c) const {
+    bool sameState(const Cmd& c) const {
         return texture == c.texture && program == c.program && blend == c.blend && clip == c.clip;
     }
-    bool overlaps(const Bounds &b) const {
-        if (!all.overlaps(b))
-            return false;
-        if (rects.size() >= kExactRectsPerBatch)
-            return true;
-        for (const Bounds &r : rects)
-            if (r.overlaps(b))
-                return true;
+    bool overlaps(const Bounds& b) const {
+        if (!all.overlaps(b)) return false;
+        if (rects.size() >= kExactRectsPerBatch) return true;
+        for (const Bounds& r : rects)
+            if (r.overlaps(b)) return true;
         return false;
     }
-    void add(uint32_t index, const Bounds &b) {
+    void add(uint32_t index, const Bounds& b) {
         if (cmds.empty())
             all = b;
         else
             all.add(b);
         cmds.push_back(index);
-        if (rects.size() < kExactRectsPerBatch)
-            rects.push_back(b);
+        if (rects.size() < kExactRectsPerBatch) rects.push_back(b);
     }
 };
 
@@ -184,7 +178,7 @@ struct Renderer::Impl final : RenderQueue {
     std::vector<Vertex> outV;
     std::vector<uint16_t> outI;
     std::vector<Batch> batches;
-    std::vector<std::vector<std::pair<Texture2D *, Segment>>> stencilDraws;
+    std::vector<std::vector<std::pair<Texture2D*, Segment>>> stencilDraws;
     std::vector<int> chain;
     int appliedClip = -1;
     GLuint boundProgram = 0, boundTexture = 0;
@@ -194,19 +188,18 @@ struct Renderer::Impl final : RenderQueue {
     float pixelsPerUnit() const override { return ppu; }
     Color4B nodeColor() const override { return curColor; }
 
-    void addQuad(Texture2D *texture, const GLProgram *program, BlendMode blend,
+    void addQuad(Texture2D* texture, const GLProgram* program, BlendMode blend,
                  const Vertex quad[4]) override {
         static const uint16_t kQuad[6] = {0, 1, 2, 2, 1, 3};
         addTriangles(texture, program, blend, quad, 4, kQuad, 6);
     }
 
-    void addTriangles(Texture2D *texture, const GLProgram *program, BlendMode blend, const Vertex *vertices,
-                      size_t vertexCount, const uint16_t *indices, size_t indexCount) override {
-        if (vertexCount == 0 || indexCount == 0 || vertexCount > kMaxBatchVertices)
-            return;
+    void addTriangles(Texture2D* texture, const GLProgram* program, BlendMode blend, const Vertex* vertices,
+                      size_t vertexCount, const uint16_t* indices, size_t indexCount) override {
+        if (vertexCount == 0 || indexCount == 0 || vertexCount > kMaxBatchVertices) return;
         bool flipV = false;
         if (texture) {
-            auto *h = static_cast<GpuTexture *>(texture->gpu.get());
+            auto* h = static_cast<GpuTexture*>(texture->gpu.get());
             flipV = h && h->renderTarget;
         }
         Cmd c;
@@ -224,8 +217,7 @@ struct Renderer::Impl final : RenderQueue {
             Vertex v = vertices[i];
             v.x = vertices[i].x * sx + ox;
             v.y = vertices[i].y * sy + oy;
-            if (flipV)
-                v.v = 1 - v.v;
+            if (flipV) v.v = 1 - v.v;
             if (alpha < 1) {
                 v.r = uint8_t(v.r * alpha), v.g = uint8_t(v.g * alpha), v.b = uint8_t(v.b * alpha);
                 v.a = uint8_t(v.a * alpha);
@@ -234,8 +226,7 @@ struct Renderer::Impl final : RenderQueue {
             b.minY = std::min(b.minY, v.y), b.maxY = std::max(b.maxY, v.y);
             verts.push_back(v);
         }
-        for (size_t i = 0; i < indexCount; ++i)
-            idx.push_back(indices[i] < vertexCount ? indices[i] : 0);
+        for (size_t i = 0; i < indexCount; ++i) idx.push_back(indices[i] < vertexCount ? indices[i] : 0);
         c.bounds = b;
         if (sinkClip >= 0)
             clips[sinkClip].stencil.push_back(c);
@@ -246,7 +237,7 @@ struct Renderer::Impl final : RenderQueue {
     // --- projection ---
     void setProjection(int targetW, int targetH) {
         float frameW = float(targetW), frameH = float(targetH), scaleX = 1, scaleY = 1, left = 0, bottom = 0;
-        GLView *view = Director::getInstance()->getOpenGLView();
+        GLView* view = Director::getInstance()->getOpenGLView();
         if (view && view->getFrameSize().width > 0 && view->getFrameSize().height > 0) {
             Size frame = view->getFrameSize();
             frameW = frame.width, frameH = frame.height;
@@ -270,10 +261,9 @@ struct Renderer::Impl final : RenderQueue {
     }
 
     // --- walking the tree ---
-    void visit(Node *n, const AffineTransform &parentWorld, float inheritedOpacity,
-               const Color4F &inheritedColor) {
-        if (!n->isVisible())
-            return;
+    void visit(Node* n, const AffineTransform& parentWorld, float inheritedOpacity,
+               const Color4F& inheritedColor) {
+        if (!n->isVisible()) return;
         AffineTransform world = parentWorld * n->getNodeToParentTransform();
         float opacity = n->getOpacity() / 255.0f * inheritedOpacity;
         Color3B own = n->getColor();
@@ -283,10 +273,10 @@ struct Renderer::Impl final : RenderQueue {
         Color4F childColor = n->isCascadeColorEnabled() ? color : Color4F{1, 1, 1, 1};
 
         const int savedClip = curClip;
-        if (auto *clipNode = dynamic_cast<ClippingNode *>(n); clipNode && clipNode->getStencil())
+        if (auto* clipNode = dynamic_cast<ClippingNode*>(n); clipNode && clipNode->getStencil())
             pushClip(clipNode, world);
 
-        const auto &kids = n->getChildren();
+        const auto& kids = n->getChildren();
         size_t i = 0;
         for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
             visit(kids[i], world, childOpacity, childColor);
@@ -295,12 +285,11 @@ struct Renderer::Impl final : RenderQueue {
             premultiply(Color4B(uint8_t(std::lround(color.r * 255)), uint8_t(std::lround(color.g * 255)),
                                 uint8_t(std::lround(color.b * 255)), uint8_t(std::lround(opacity * 255))));
         n->draw(*this, world);
-        for (; i < kids.size(); ++i)
-            visit(kids[i], world, childOpacity, childColor);
+        for (; i < kids.size(); ++i) visit(kids[i], world, childOpacity, childColor);
         curClip = savedClip;
     }
 
-    void pushClip(ClippingNode *node, const AffineTransform &world) {
+    void pushClip(ClippingNode* node, const AffineTransform& world) {
         int depth = curClip < 0 ? 1 : clips[curClip].depth + 1;
         if (depth > kMaxClipDepth) {
             if (!warnedDepth)
@@ -325,14 +314,12 @@ struct Renderer::Impl final : RenderQueue {
     }
 
     // --- GPU objects ---
-    GLuint textureId(Texture2D *t) {
-        if (!t)
-            t = &white;
-        auto *h = static_cast<GpuTexture *>(t->gpu.get());
+    GLuint textureId(Texture2D* t) {
+        if (!t) t = &white;
+        auto* h = static_cast<GpuTexture*>(t->gpu.get());
         if (h && h->generation == generation && (h->renderTarget || h->revision == t->getRevision()))
             return h->id;
-        if (h && h->renderTarget)
-            return textureId(&white); // a target of a context that is gone
+        if (h && h->renderTarget) return textureId(&white); // a target of a context that is gone
         if (!h || h->generation != generation) {
             h = new GpuTexture;
             h->generation = generation;
@@ -340,7 +327,7 @@ struct Renderer::Impl final : RenderQueue {
             t->gpu = std::shared_ptr<void>(h, deleteGpuTexture);
         }
         h->revision = t->getRevision();
-        const Image &img = t->getImage();
+        const Image& img = t->getImage();
         glBindTexture(GL_TEXTURE_2D, h->id);
         boundTexture = h->id;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -358,21 +345,18 @@ struct Renderer::Impl final : RenderQueue {
         return h->id;
     }
 
-    GpuProgram *programFor(const GLProgram *p) {
-        if (!p)
-            p = standard.get();
-        auto *h = static_cast<GpuProgram *>(p->gpu.get());
-        if (!h || h->generation != generation)
-            h = buildProgram(*p);
-        if (h->failed)
-            return p == standard.get() ? h : programFor(nullptr);
+    GpuProgram* programFor(const GLProgram* p) {
+        if (!p) p = standard.get();
+        auto* h = static_cast<GpuProgram*>(p->gpu.get());
+        if (!h || h->generation != generation) h = buildProgram(*p);
+        if (h->failed) return p == standard.get() ? h : programFor(nullptr);
         return h;
     }
 
-    GpuProgram *buildProgram(const GLProgram &p) {
-        auto *h = new GpuProgram;
+    GpuProgram* buildProgram(const GLProgram& p) {
+        auto* h = new GpuProgram;
         h->generation = generation;
-        const_cast<GLProgram &>(p).gpu = std::shared_ptr<void>(h, deleteGpuProgram);
+        const_cast<GLProgram&>(p).gpu = std::shared_ptr<void>(h, deleteGpuProgram);
         if (p.getVertexSource().empty() || p.getFragmentSource().empty()) {
             h->failed = true;
             return h;
@@ -380,10 +364,8 @@ struct Renderer::Impl final : RenderQueue {
         GLuint vs = compileShader(GL_VERTEX_SHADER, p.getVertexSource(), p.getKey());
         GLuint fs = compileShader(GL_FRAGMENT_SHADER, p.getFragmentSource(), p.getKey());
         if (!vs || !fs) {
-            if (vs)
-                glDeleteShader(vs);
-            if (fs)
-                glDeleteShader(fs);
+            if (vs) glDeleteShader(vs);
+            if (fs) glDeleteShader(fs);
             h->failed = true;
             return h;
         }
@@ -394,7 +376,7 @@ struct Renderer::Impl final : RenderQueue {
         glBindAttribLocation(prog, GLProgram::VERTEX_ATTRIB_POSITION, GLProgram::ATTRIBUTE_NAME_POSITION);
         glBindAttribLocation(prog, GLProgram::VERTEX_ATTRIB_COLOR, GLProgram::ATTRIBUTE_NAME_COLOR);
         glBindAttribLocation(prog, GLProgram::VERTEX_ATTRIB_TEX_COORD, GLProgram::ATTRIBUTE_NAME_TEX_COORD);
-        for (const auto &[name, location] : p.getAttribLocations())
+        for (const auto& [name, location] : p.getAttribLocations())
             glBindAttribLocation(prog, location, name.c_str());
         glLinkProgram(prog);
         glDeleteShader(vs);
@@ -414,32 +396,27 @@ struct Renderer::Impl final : RenderQueue {
         boundProgram = prog;
         // Geometry arrives in clip space, so every matrix is the identity.
         static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (const char *m : {"CC_MVPMatrix", "CC_PMatrix", "CC_MVMatrix"}) {
+        for (const char* m : {"CC_MVPMatrix", "CC_PMatrix", "CC_MVMatrix"}) {
             GLint loc = glGetUniformLocation(prog, m);
-            if (loc >= 0)
-                glUniformMatrix4fv(loc, 1, GL_FALSE, kIdentity);
+            if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, kIdentity);
         }
         GLint tex = glGetUniformLocation(prog, "CC_Texture0");
-        if (tex >= 0)
-            glUniform1i(tex, 0);
+        if (tex >= 0) glUniform1i(tex, 0);
         h->uAlphaValue = glGetUniformLocation(prog, "CC_alpha_value");
         return h;
     }
 
-    void useProgram(GpuProgram *g) {
-        if (g->id != boundProgram)
-            glUseProgram(g->id);
+    void useProgram(GpuProgram* g) {
+        if (g->id != boundProgram) glUseProgram(g->id);
         boundProgram = g->id;
     }
-    void useTexture(Texture2D *t) {
+    void useTexture(Texture2D* t) {
         GLuint id = textureId(t);
-        if (id != boundTexture)
-            glBindTexture(GL_TEXTURE_2D, id);
+        if (id != boundTexture) glBindTexture(GL_TEXTURE_2D, id);
         boundTexture = id;
     }
     void useBlend(BlendMode b) {
-        if (int(b) == boundBlend)
-            return;
+        if (int(b) == boundBlend) return;
         boundBlend = int(b);
         if (b == BlendMode::Additive)
             glBlendFunc(GL_ONE, GL_ONE);
@@ -448,35 +425,33 @@ struct Renderer::Impl final : RenderQueue {
     }
 
     // --- submission ---
-    void appendCmd(const Cmd &c, std::vector<Segment> &segs) {
+    void appendCmd(const Cmd& c, std::vector<Segment>& segs) {
         if (segs.empty() || outV.size() + c.vn - segs.back().base > kMaxBatchVertices)
             segs.push_back(Segment{uint32_t(outV.size()), uint32_t(outI.size()), 0});
-        Segment &s = segs.back();
+        Segment& s = segs.back();
         const uint32_t offset = uint32_t(outV.size()) - s.base;
         outV.insert(outV.end(), verts.begin() + c.v0, verts.begin() + c.v0 + c.vn);
-        for (uint32_t i = 0; i < c.in; ++i)
-            outI.push_back(uint16_t(idx[c.i0 + i] + offset));
+        for (uint32_t i = 0; i < c.in; ++i) outI.push_back(uint16_t(idx[c.i0 + i] + offset));
         s.in += c.in;
     }
 
     void buildBatches() {
-        if (std::any_of(cmds.begin(), cmds.end(), [](const Cmd &c) { return c.globalZ != 0; }))
+        if (std::any_of(cmds.begin(), cmds.end(), [](const Cmd& c) { return c.globalZ != 0; }))
             std::stable_sort(cmds.begin(), cmds.end(),
-                             [](const Cmd &a, const Cmd &b) { return a.globalZ < b.globalZ; });
+                             [](const Cmd& a, const Cmd& b) { return a.globalZ < b.globalZ; });
         batches.clear();
         for (uint32_t k = 0; k < cmds.size(); ++k) {
-            const Cmd &c = cmds[k];
+            const Cmd& c = cmds[k];
             // Join the latest batch of the same state that nothing drawn after it (and overlapping)
             // separates.
-            Batch *target = nullptr;
+            Batch* target = nullptr;
             for (int j = int(batches.size()) - 1, steps = 0; j >= 0 && steps < kBatchLookBack; --j, ++steps) {
-                Batch &b = batches[j];
+                Batch& b = batches[j];
                 if (b.sameState(c)) {
                     target = &b;
                     break;
                 }
-                if (b.overlaps(c.bounds))
-                    break;
+                if (b.overlaps(c.bounds)) break;
             }
             if (!target) {
                 batches.push_back(Batch{c.texture, c.program, c.blend, c.clip, {}, {}, {}, {}});
@@ -487,22 +462,20 @@ struct Renderer::Impl final : RenderQueue {
         outV.clear(), outI.clear();
         stencilDraws.assign(clips.size(), {});
         for (size_t ci = 0; ci < clips.size(); ++ci) {
-            for (const Cmd &c : clips[ci].stencil) {
-                auto &list = stencilDraws[ci];
+            for (const Cmd& c : clips[ci].stencil) {
+                auto& list = stencilDraws[ci];
                 std::vector<Segment> segs;
                 appendCmd(c, segs);
-                for (const Segment &s : segs)
-                    list.push_back({c.texture, s});
+                for (const Segment& s : segs) list.push_back({c.texture, s});
             }
         }
-        for (Batch &b : batches)
-            for (uint32_t k : b.cmds)
-                appendCmd(cmds[k], b.segments);
+        for (Batch& b : batches)
+            for (uint32_t k : b.cmds) appendCmd(cmds[k], b.segments);
     }
 
-    void drawSegment(const Segment &s, RenderStats &stats) {
+    void drawSegment(const Segment& s, RenderStats& stats) {
         const GLsizei stride = sizeof(Vertex);
-        const char *base = reinterpret_cast<const char *>(uintptr_t(s.base) * sizeof(Vertex));
+        const char* base = reinterpret_cast<const char*>(uintptr_t(s.base) * sizeof(Vertex));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(Vertex, x));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
@@ -510,12 +483,12 @@ struct Renderer::Impl final : RenderQueue {
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(Vertex, u));
         glDrawElements(GL_TRIANGLES, GLsizei(s.in), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void *>(uintptr_t(s.i0) * sizeof(uint16_t)));
+                       reinterpret_cast<const void*>(uintptr_t(s.i0) * sizeof(uint16_t)));
         ++stats.drawCalls;
     }
 
-    void writeStencil(int clip, int level, RenderStats &stats) {
-        const Clip &c = clips[clip];
+    void writeStencil(int clip, int level, RenderStats& stats) {
+        const Clip& c = clips[clip];
         const GLuint bit = 1u << (level - 1), parentMask = bit - 1;
         glEnable(GL_STENCIL_TEST);
         glStencilMask(bit);
@@ -524,27 +497,23 @@ struct Renderer::Impl final : RenderQueue {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glStencilFunc(GL_EQUAL, (c.inverted ? 0 : bit) | parentMask, parentMask);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        GpuProgram *prog = programFor(c.threshold < 1 ? alphaTest.get() : nullptr);
+        GpuProgram* prog = programFor(c.threshold < 1 ? alphaTest.get() : nullptr);
         useProgram(prog);
-        if (prog->uAlphaValue >= 0)
-            glUniform1f(prog->uAlphaValue, c.threshold);
-        for (const auto &[texture, seg] : stencilDraws[clip]) {
+        if (prog->uAlphaValue >= 0) glUniform1f(prog->uAlphaValue, c.threshold);
+        for (const auto& [texture, seg] : stencilDraws[clip]) {
             useTexture(texture);
             drawSegment(seg, stats);
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
 
-    void applyClip(int clip, RenderStats &stats) {
-        if (clip == appliedClip)
-            return;
+    void applyClip(int clip, RenderStats& stats) {
+        if (clip == appliedClip) return;
         std::vector<int> want;
-        for (int k = clip; k >= 0; k = clips[k].parent)
-            want.push_back(k);
+        for (int k = clip; k >= 0; k = clips[k].parent) want.push_back(k);
         std::reverse(want.begin(), want.end());
         size_t same = 0;
-        while (same < chain.size() && same < want.size() && chain[same] == want[same])
-            ++same;
+        while (same < chain.size() && same < want.size() && chain[same] == want[same]) ++same;
         chain.resize(same);
         for (size_t level = same; level < want.size(); ++level) {
             writeStencil(want[level], int(level) + 1, stats);
@@ -562,10 +531,9 @@ struct Renderer::Impl final : RenderQueue {
         appliedClip = clip;
     }
 
-    void submit(RenderStats &stats) {
+    void submit(RenderStats& stats) {
         stats.commands += unsigned(cmds.size());
-        if (cmds.empty())
-            return;
+        if (cmds.empty()) return;
         buildBatches();
         stats.vertices += unsigned(outV.size());
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -584,13 +552,12 @@ struct Renderer::Impl final : RenderQueue {
         chain.clear();
         appliedClip = -1;
         glDisable(GL_STENCIL_TEST);
-        for (const Batch &b : batches) {
+        for (const Batch& b : batches) {
             applyClip(b.clip, stats);
             useProgram(programFor(b.program));
             useTexture(b.texture);
             useBlend(b.blend);
-            for (const Segment &s : b.segments)
-                drawSegment(s, stats);
+            for (const Segment& s : b.segments) drawSegment(s, stats);
         }
         glDisable(GL_STENCIL_TEST);
         glStencilMask(0xff);
@@ -607,7 +574,7 @@ RenderTexture::RenderTexture(int widthPixels, int heightPixels)
         return;
     }
     generation_ = g_liveGeneration;
-    auto *h = new GpuTexture;
+    auto* h = new GpuTexture;
     h->generation = generation_;
     h->renderTarget = true;
     glGenTextures(1, &h->id);
@@ -627,7 +594,7 @@ RenderTexture::RenderTexture(int widthPixels, int heightPixels)
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, h->id, 0);
     glGenRenderbuffers(1, &stencil_);
     glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
-    const char *ext = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     bool packed = ext && std::strstr(ext, "GL_OES_packed_depth_stencil");
     if (packed) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
@@ -648,10 +615,8 @@ RenderTexture::RenderTexture(int widthPixels, int heightPixels)
 
 RenderTexture::~RenderTexture() {
     if (generation_ && generation_ == g_liveGeneration) {
-        if (fbo_)
-            glDeleteFramebuffers(1, &fbo_);
-        if (stencil_)
-            glDeleteRenderbuffers(1, &stencil_);
+        if (fbo_) glDeleteFramebuffers(1, &fbo_);
+        if (stencil_) glDeleteRenderbuffers(1, &stencil_);
     }
 }
 
@@ -670,43 +635,30 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
         GLProgram::createWithSources("<alpha-test>", kStandardVertexShader, kAlphaTestFragment);
     glGenBuffers(1, &impl_->vbo);
     glGenBuffers(1, &impl_->ibo);
-    GpuProgram *standardGpu = impl_->programFor(nullptr);
+    GpuProgram* standardGpu = impl_->programFor(nullptr);
     ready_ = !standardGpu->failed && impl_->vbo && impl_->ibo;
-    if (!ready_)
-        ENG_LOGE("render", "the standard program cannot be built; nothing will be drawn");
+    if (!ready_) ENG_LOGE("render", "the standard program cannot be built; nothing will be drawn");
     GLint fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
     targetFbo_ = GLuint(fbo);
 }
 
 Renderer::~Renderer() {
-    if (impl_->vbo)
-        glDeleteBuffers(1, &impl_->vbo);
-    if (impl_->ibo)
-        glDeleteBuffers(1, &impl_->ibo);
+    if (impl_->vbo) glDeleteBuffers(1, &impl_->vbo);
+    if (impl_->ibo) glDeleteBuffers(1, &impl_->ibo);
     impl_->white.gpu.reset();
     impl_->alphaTest.reset();
     impl_->standard->gpu.reset();
-    if (Director::getInstance()->getRenderer() == this)
-        Director::getInstance()->setRenderer(nullptr);
+    if (Director::getInstance()->getRenderer() == this) Director::getInstance()->setRenderer(nullptr);
     g_liveGeneration = 0;
-    if (g_current == this)
-        g_current = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
 
-Renderer *Renderer::current() {
-    return g_current;
-}
-void Renderer::setTransitionPainter(TransitionPainter *painter) {
-    g_painter = painter;
-}
-TransitionPainter *Renderer::getTransitionPainter() {
-    return g_painter;
-}
+Renderer* Renderer::current() { return g_current; }
+void Renderer::setTransitionPainter(TransitionPainter* painter) { g_painter = painter; }
+TransitionPainter* Renderer::getTransitionPainter() { return g_painter; }
 
-void Renderer::setDrawableSize(int w, int h) {
-    drawableW_ = std::max(0, w), drawableH_ = std::max(0, h);
-}
+void Renderer::setDrawableSize(int w, int h) { drawableW_ = std::max(0, w), drawableH_ = std::max(0, h); }
 
 void Renderer::bindTarget(unsigned fbo, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -715,7 +667,7 @@ void Renderer::bindTarget(unsigned fbo, int w, int h) {
     targetW_ = w, targetH_ = h;
 }
 
-void Renderer::clear(const Color4F &c) {
+void Renderer::clear(const Color4F& c) {
     ensureTarget();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
@@ -727,7 +679,7 @@ void Renderer::clear(const Color4F &c) {
 void Renderer::bindDefaultTarget() {
     int w = drawableW_, h = drawableH_;
     if (w <= 0 || h <= 0) {
-        GLView *view = Director::getInstance()->getOpenGLView();
+        GLView* view = Director::getInstance()->getOpenGLView();
         Size frame = view ? view->getFrameSize() : Size(0, 0);
         w = int(std::lround(frame.width)), h = int(std::lround(frame.height));
     }
@@ -737,46 +689,40 @@ void Renderer::bindDefaultTarget() {
 }
 
 void Renderer::ensureTarget() {
-    if (targetW_ <= 0 || targetH_ <= 0)
-        bindDefaultTarget();
+    if (targetW_ <= 0 || targetH_ <= 0) bindDefaultTarget();
 }
 
-void Renderer::renderFrame(Scene *scene) {
-    if (!ready_)
-        return;
+void Renderer::renderFrame(Scene* scene) {
+    if (!ready_) return;
     stats_ = {};
     bindDefaultTarget();
     clear({0, 0, 0, 1});
-    if (!scene)
-        return;
-    if (auto *t = dynamic_cast<TransitionScene *>(scene)) {
+    if (!scene) return;
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) {
         if (g_painter)
             g_painter->paint(*this, *t);
         else
-            drawNode(t->getInScene() ? static_cast<Node *>(t->getInScene()) : t);
+            drawNode(t->getInScene() ? static_cast<Node*>(t->getInScene()) : t);
         return;
     }
     drawNode(scene);
 }
 
-void Renderer::drawNode(Node *root, const AffineTransform &extra, float alpha) {
-    if (!ready_ || !root)
-        return;
+void Renderer::drawNode(Node* root, const AffineTransform& extra, float alpha) {
+    if (!ready_ || !root) return;
     ensureTarget();
     impl_->setProjection(targetW_, targetH_);
     impl_->beginGather(alpha);
     // The root's own parent chain counts (a subtree drawn on its own keeps its place).
     AffineTransform parent = extra;
-    if (Node *p = root->getParent())
-        parent = extra * p->getNodeToWorldTransform();
+    if (Node* p = root->getParent()) parent = extra * p->getNodeToWorldTransform();
     impl_->visit(root, parent, 1, Color4F{1, 1, 1, 1});
     impl_->submit(stats_);
 }
 
-void Renderer::renderToTexture(Node *root, RenderTexture &target, const Color4F &clearColor,
-                               const AffineTransform &extra) {
-    if (!ready_ || !target.isValid())
-        return;
+void Renderer::renderToTexture(Node* root, RenderTexture& target, const Color4F& clearColor,
+                               const AffineTransform& extra) {
+    if (!ready_ || !target.isValid()) return;
     ensureTarget();
     const unsigned fbo = targetFbo_;
     const int w = targetW_, h = targetH_;
@@ -786,17 +732,15 @@ void Renderer::renderToTexture(Node *root, RenderTexture &target, const Color4F 
     bindTarget(fbo, w, h);
 }
 
-std::unique_ptr<RenderTexture> Renderer::renderSceneToTexture(Scene *scene, const Color4F &clearColor) {
+std::unique_ptr<RenderTexture> Renderer::renderSceneToTexture(Scene* scene, const Color4F& clearColor) {
     ensureTarget();
     int w = targetW_ > 0 ? targetW_ : drawableW_, h = targetH_ > 0 ? targetH_ : drawableH_;
     if (w <= 0 || h <= 0) {
-        GLView *view = Director::getInstance()->getOpenGLView();
-        if (view)
-            w = int(view->getFrameSize().width), h = int(view->getFrameSize().height);
+        GLView* view = Director::getInstance()->getOpenGLView();
+        if (view) w = int(view->getFrameSize().width), h = int(view->getFrameSize().height);
     }
     auto rt = std::make_unique<RenderTexture>(w, h);
-    if (!rt->isValid())
-        return nullptr;
+    if (!rt->isValid()) return nullptr;
     renderToTexture(scene, *rt, clearColor);
     return rt;
 }
@@ -809,10 +753,9 @@ Rect Renderer::getTargetWorldRect() const {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-void Renderer::drawTexture(Texture2D *texture, const Rect &dest, const AffineTransform &transform,
-                           float alpha, const GLProgram *program) {
-    if (!ready_ || !texture)
-        return;
+void Renderer::drawTexture(Texture2D* texture, const Rect& dest, const AffineTransform& transform,
+                           float alpha, const GLProgram* program) {
+    if (!ready_ || !texture) return;
     ensureTarget();
     impl_->setProjection(targetW_, targetH_);
     impl_->beginGather(alpha);
@@ -823,41 +766,35 @@ void Renderer::drawTexture(Texture2D *texture, const Rect &dest, const AffineTra
     impl_->submit(stats_);
 }
 
-void Renderer::drawRenderTexture(const RenderTexture &rt, const AffineTransform &transform, float alpha) {
+void Renderer::drawRenderTexture(const RenderTexture& rt, const AffineTransform& transform, float alpha) {
     drawTexture(rt.getTexture(), getTargetWorldRect(), transform, alpha);
 }
 
-std::vector<uint8_t> Renderer::readPixels(int *width, int *height) const {
+std::vector<uint8_t> Renderer::readPixels(int* width, int* height) const {
     const int w = std::max(0, targetW_), h = std::max(0, targetH_);
-    if (width)
-        *width = w;
-    if (height)
-        *height = h;
+    if (width) *width = w;
+    if (height) *height = h;
     std::vector<uint8_t> raw(size_t(w) * h * 4), out(raw.size());
-    if (raw.empty())
-        return out;
+    if (raw.empty()) return out;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     const size_t row = size_t(w) * 4;
     for (int y = 0; y < h; ++y) {
-        const uint8_t *src = raw.data() + size_t(h - 1 - y) * row;
-        uint8_t *dst = out.data() + size_t(y) * row;
+        const uint8_t* src = raw.data() + size_t(h - 1 - y) * row;
+        uint8_t* dst = out.data() + size_t(y) * row;
         for (int x = 0; x < w; ++x, src += 4, dst += 4) {
             const uint8_t a = src[3];
-            for (int k = 0; k < 3; ++k)
-                dst[k] = a ? uint8_t(std::min(255, (src[k] * 255 + a / 2) / a)) : 0;
+            for (int k = 0; k < 3; ++k) dst[k] = a ? uint8_t(std::min(255, (src[k] * 255 + a / 2) / a)) : 0;
             dst[3] = a;
         }
     }
     return out;
 }
 
-std::vector<uint8_t> Renderer::readPixels(const RenderTexture &rt, int *width, int *height) {
+std::vector<uint8_t> Renderer::readPixels(const RenderTexture& rt, int* width, int* height) {
     if (!rt.isValid()) {
-        if (width)
-            *width = 0;
-        if (height)
-            *height = 0;
+        if (width) *width = 0;
+        if (height) *height = 0;
         return {};
     }
     const unsigned fbo = targetFbo_;

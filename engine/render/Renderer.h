@@ -32,7 +32,7 @@ class Renderer;
 class TransitionPainter {
 public:
     virtual ~TransitionPainter() = default;
-    virtual void paint(Renderer &renderer, TransitionScene &transition) = 0;
+    virtual void paint(Renderer& renderer, TransitionScene& transition) = 0;
 };
 
 // An offscreen colour target with a stencil buffer. Its texture can be drawn like any other (sprites,
@@ -42,12 +42,12 @@ public:
     // Size in pixels. Needs a renderer alive (and its context current).
     RenderTexture(int widthPixels, int heightPixels);
     ~RenderTexture();
-    RenderTexture(const RenderTexture &) = delete;
-    RenderTexture &operator=(const RenderTexture &) = delete;
+    RenderTexture(const RenderTexture&) = delete;
+    RenderTexture& operator=(const RenderTexture&) = delete;
     bool isValid() const { return fbo_ != 0; }
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
-    Texture2D *getTexture() const { return texture_.get(); }
+    Texture2D* getTexture() const { return texture_.get(); }
 
 private:
     friend class Renderer;
@@ -67,8 +67,8 @@ class Renderer : public FrameRenderer {
 public:
     Renderer();
     ~Renderer() override;
-    Renderer(const Renderer &) = delete;
-    Renderer &operator=(const Renderer &) = delete;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // False when the context lacks what we need (the standard program failed to build).
     bool isReady() const { return ready_; }
@@ -80,44 +80,44 @@ public:
 
     // FrameRenderer: clears the default framebuffer and draws the scene, or lets the transition painter
     // compose a running transition. Resets the frame's statistics.
-    void renderFrame(Scene *scene) override;
+    void renderFrame(Scene* scene) override;
 
     // Draws a tree into the current target with an extra world transform in front and every colour
     // multiplied by `alpha`. Used by transition painters; does not clear.
-    void drawNode(Node *root, const AffineTransform &extra = AffineTransform::identity(), float alpha = 1);
+    void drawNode(Node* root, const AffineTransform& extra = AffineTransform::identity(), float alpha = 1);
     // Clears the current target.
-    void clear(const Color4F &color);
+    void clear(const Color4F& color);
     // Renders a tree into `target` (cleared to `clearColor` first) as it would appear in the frame when
     // the target has the frame's size, then restores the previous target.
-    void renderToTexture(Node *root, RenderTexture &target, const Color4F &clearColor = {0, 0, 0, 0},
-                         const AffineTransform &extra = AffineTransform::identity());
+    void renderToTexture(Node* root, RenderTexture& target, const Color4F& clearColor = {0, 0, 0, 0},
+                         const AffineTransform& extra = AffineTransform::identity());
     // A frame-sized texture holding `scene`. Null when the offscreen target cannot be made.
-    std::unique_ptr<RenderTexture> renderSceneToTexture(Scene *scene,
-                                                        const Color4F &clearColor = {0, 0, 0, 1});
+    std::unique_ptr<RenderTexture> renderSceneToTexture(Scene* scene,
+                                                        const Color4F& clearColor = {0, 0, 0, 1});
     // Draws a texture over `dest` (world units) through `transform`, its colours multiplied by `alpha`.
-    void drawTexture(Texture2D *texture, const Rect &dest,
-                     const AffineTransform &transform = AffineTransform::identity(), float alpha = 1,
-                     const GLProgram *program = nullptr);
+    void drawTexture(Texture2D* texture, const Rect& dest,
+                     const AffineTransform& transform = AffineTransform::identity(), float alpha = 1,
+                     const GLProgram* program = nullptr);
     // Draws a render texture over the whole target (as renderToTexture captured it) through `transform`.
-    void drawRenderTexture(const RenderTexture &rt,
-                           const AffineTransform &transform = AffineTransform::identity(), float alpha = 1);
+    void drawRenderTexture(const RenderTexture& rt,
+                           const AffineTransform& transform = AffineTransform::identity(), float alpha = 1);
     // The world rectangle that covers the whole target.
     Rect getTargetWorldRect() const;
 
     // Current framebuffer as straight RGBA rows from the top (for screenshots).
-    std::vector<uint8_t> readPixels(int *width, int *height) const;
+    std::vector<uint8_t> readPixels(int* width, int* height) const;
     // The same for a render texture.
-    std::vector<uint8_t> readPixels(const RenderTexture &rt, int *width, int *height);
+    std::vector<uint8_t> readPixels(const RenderTexture& rt, int* width, int* height);
 
     // Statistics since the last renderFrame (or resetStats).
-    const RenderStats &getStats() const { return stats_; }
+    const RenderStats& getStats() const { return stats_; }
     unsigned getDrawCalls() const { return stats_.drawCalls; }
     void resetStats() { stats_ = {}; }
 
-    static void setTransitionPainter(TransitionPainter *painter);
-    static TransitionPainter *getTransitionPainter();
+    static void setTransitionPainter(TransitionPainter* painter);
+    static TransitionPainter* getTransitionPainter();
     // The renderer whose context is current, if any.
-    static Renderer *current();
+    static Renderer* current();
 
     struct Impl;
 

@@ -14,19 +14,18 @@ namespace eng {
 // Emits the effect's quads; positions arrive in frame pixels and are mapped to world units here.
 class TransitionQuadsNode : public Node {
 public:
-    void set(std::vector<TransitionQuad> quads, Texture2D *out, Texture2D *in, const Rect &world,
+    void set(std::vector<TransitionQuad> quads, Texture2D* out, Texture2D* in, const Rect& world,
              Size frame) {
         quads_ = std::move(quads);
         out_ = out, in_ = in;
         world_ = world, frame_ = frame;
     }
 
-    void draw(RenderQueue &queue, const AffineTransform &) override {
+    void draw(RenderQueue& queue, const AffineTransform&) override {
         static constexpr uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
-        for (const TransitionQuad &q : quads_) {
-            Texture2D *tex = q.source == QuadSource::Out ? out_ : q.source == QuadSource::In ? in_ : nullptr;
-            if (q.source != QuadSource::Black && !tex)
-                continue;
+        for (const TransitionQuad& q : quads_) {
+            Texture2D* tex = q.source == QuadSource::Out ? out_ : q.source == QuadSource::In ? in_ : nullptr;
+            if (q.source != QuadSource::Black && !tex) continue;
             auto level = [](float v) {
                 return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
             };
@@ -59,23 +58,22 @@ void SceneTransitionPainter::releaseTargets() {
     in_.reset();
 }
 
-RenderTexture *SceneTransitionPainter::target(std::unique_ptr<RenderTexture> &slot, int w, int h) {
+RenderTexture* SceneTransitionPainter::target(std::unique_ptr<RenderTexture>& slot, int w, int h) {
     if (!slot || slot->getWidth() != w || slot->getHeight() != h)
         slot = std::make_unique<RenderTexture>(w, h);
     return slot->isValid() ? slot.get() : nullptr;
 }
 
-void SceneTransitionPainter::paint(Renderer &renderer, TransitionScene &transition) {
+void SceneTransitionPainter::paint(Renderer& renderer, TransitionScene& transition) {
     static const Color4F kBlack(0, 0, 0, 1);
-    GLView *view = Director::getInstance()->getOpenGLView();
-    if (!view)
-        return;
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return;
     Size frame = view->getFrameSize();
     int w = static_cast<int>(std::lround(frame.width)), h = static_cast<int>(std::lround(frame.height));
-    Scene *in = transition.getInScene();
-    Scene *out = transition.getOutScene();
-    RenderTexture *inRT = target(in_, w, h);
-    RenderTexture *outRT = target(out_, w, h);
+    Scene* in = transition.getInScene();
+    Scene* out = transition.getOutScene();
+    RenderTexture* inRT = target(in_, w, h);
+    RenderTexture* outRT = target(out_, w, h);
     if (!inRT || !outRT) {
         // No offscreen targets: show the new scene as it is rather than nothing.
         renderer.clear(kBlack);
@@ -101,18 +99,16 @@ void SceneTransitionPainter::paint(Renderer &renderer, TransitionScene &transiti
 }
 
 namespace {
-SceneTransitionPainter *g_painter = nullptr;
+SceneTransitionPainter* g_painter = nullptr;
 } // namespace
 
 void installTransitionPainter() {
-    if (!g_painter)
-        g_painter = new SceneTransitionPainter();
+    if (!g_painter) g_painter = new SceneTransitionPainter();
     Renderer::setTransitionPainter(g_painter);
 }
 
 void uninstallTransitionPainter() {
-    if (Renderer::getTransitionPainter() == g_painter)
-        Renderer::setTransitionPainter(nullptr);
+    if (Renderer::getTransitionPainter() == g_painter) Renderer::setTransitionPainter(nullptr);
     delete g_painter;
     g_painter = nullptr;
 }

@@ -14,12 +14,12 @@ class SceneTransitionPainter : public TransitionPainter {
 public:
     SceneTransitionPainter();
     ~SceneTransitionPainter() override;
-    void paint(Renderer &renderer, TransitionScene &transition) override;
+    void paint(Renderer& renderer, TransitionScene& transition) override;
     // Drops the offscreen targets (before their context goes).
     void releaseTargets();
 
 private:
-    RenderTexture *target(std::unique_ptr<RenderTexture> &slot, int w, int h);
+    RenderTexture* target(std::unique_ptr<RenderTexture>& slot, int w, int h);
 
     std::unique_ptr<RenderTexture> out_, in_;
     std::unique_ptr<TransitionQuadsNode> quads_;

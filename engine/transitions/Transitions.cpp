@@ -27,18 +27,12 @@ struct Frame {
     Vec2 centre() const { return {w / 2, h / 2}; }
 };
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-float easeInOutSine(float t) {
-    return 0.5f - 0.5f * std::cos(kPi * t);
-}
-float easeOutQuad(float t) {
-    return 1 - (1 - t) * (1 - t);
-}
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float easeInOutSine(float t) { return 0.5f - 0.5f * std::cos(kPi * t); }
+float easeOutQuad(float t) { return 1 - (1 - t) * (1 - t); }
 
 // The part `r` (frame pixels) of a source, drawn at `dest`.
-TransitionQuad cut(QuadSource src, const Frame &f, const Rect &r, const Rect &dest, float alpha = 1) {
+TransitionQuad cut(QuadSource src, const Frame& f, const Rect& r, const Rect& dest, float alpha = 1) {
     TransitionQuad q;
     q.source = src;
     q.pos = {Vec2(dest.getMinX(), dest.getMinY()), Vec2(dest.getMaxX(), dest.getMinY()),
@@ -49,29 +43,28 @@ TransitionQuad cut(QuadSource src, const Frame &f, const Rect &r, const Rect &de
     return q;
 }
 
-TransitionQuad whole(QuadSource src, const Frame &f, float alpha = 1) {
+TransitionQuad whole(QuadSource src, const Frame& f, float alpha = 1) {
     Rect all(0, 0, f.w, f.h);
     return cut(src, f, all, all, alpha);
 }
 
-TransitionQuad shifted(QuadSource src, const Frame &f, Vec2 offset) {
+TransitionQuad shifted(QuadSource src, const Frame& f, Vec2 offset) {
     return cut(src, f, Rect(0, 0, f.w, f.h), Rect(offset.x, offset.y, f.w, f.h));
 }
 
 // The whole source scaled by `scale` about `anchor` (frame pixels), turned by `degrees` counter-clockwise,
 // then moved by `offset`.
-TransitionQuad placed(QuadSource src, const Frame &f, float scale, float degrees, Vec2 anchor,
+TransitionQuad placed(QuadSource src, const Frame& f, float scale, float degrees, Vec2 anchor,
                       Vec2 offset = {}) {
     TransitionQuad q = whole(src, f);
     float rad = degrees * kPi / 180;
-    for (Vec2 &p : q.pos)
-        p = (anchor + (p - anchor) * scale).rotateByAngle(anchor, rad) + offset;
+    for (Vec2& p : q.pos) p = (anchor + (p - anchor) * scale).rotateByAngle(anchor, rad) + offset;
     return q;
 }
 
 // The whole source turned by `degrees` about an axis in the frame's plane through its centre (`axis`
 // a unit vector), zoomed by `zoom` and seen in perspective. A grid keeps the texture close to true.
-void flipped(Quads &out, QuadSource src, const Frame &f, Vec2 axis, float degrees, float zoom) {
+void flipped(Quads& out, QuadSource src, const Frame& f, Vec2 axis, float degrees, float zoom) {
     float rad = degrees * kPi / 180, c = std::cos(rad), s = std::sin(rad);
     float eye = kEyeDistance * std::max(f.w, f.h);
     Vec2 mid = f.centre();
@@ -90,14 +83,13 @@ void flipped(Quads &out, QuadSource src, const Frame &f, Vec2 axis, float degree
             float u0 = float(i) / kFlipGrid, u1 = float(i + 1) / kFlipGrid;
             float v0 = float(j) / kFlipGrid, v1 = float(j + 1) / kFlipGrid;
             q.uv = {Vec2(u0, v0), Vec2(u1, v0), Vec2(u1, v1), Vec2(u0, v1)};
-            for (int k = 0; k < 4; ++k)
-                q.pos[k] = project(q.uv[k]);
+            for (int k = 0; k < 4; ++k) q.pos[k] = project(q.uv[k]);
             out.push_back(q);
         }
 }
 
 // First half: the old scene turns away (0 to 90 degrees); second half: the new one turns in (-90 to 0).
-void flip(Quads &out, const Frame &f, float p, Vec2 axis, bool zoom) {
+void flip(Quads& out, const Frame& f, float p, Vec2 axis, bool zoom) {
     out.push_back(whole(QuadSource::Black, f));
     float z = zoom ? 1 - 0.5f * (1 - std::fabs(1 - 2 * p)) : 1;
     if (p < 0.5f)
@@ -111,17 +103,15 @@ struct TileGrid {
     float tw, th;
 };
 
-TileGrid tiles(const Frame &f) {
+TileGrid tiles(const Frame& f) {
     int rows = std::max(1, static_cast<int>(std::lround(kTileColumns * f.h / f.w)));
     return {kTileColumns, rows, f.w / kTileColumns, f.h / rows};
 }
 
-Rect tileRect(const TileGrid &g, int i, int j) {
-    return Rect(i * g.tw, j * g.th, g.tw, g.th);
-}
+Rect tileRect(const TileGrid& g, int i, int j) { return Rect(i * g.tw, j * g.th, g.tw, g.th); }
 
 // Tiles of the old scene shrink away one after the other; `order` gives each tile its start, 0..1.
-template <class Order> void tileFade(Quads &out, const Frame &f, float p, Order order) {
+template <class Order> void tileFade(Quads& out, const Frame& f, float p, Order order) {
     out.push_back(whole(QuadSource::In, f));
     TileGrid g = tiles(f);
     for (int j = 0; j < g.rows; ++j)
@@ -129,8 +119,7 @@ template <class Order> void tileFade(Quads &out, const Frame &f, float p, Order 
             float u = (i + 0.5f) / g.cols, v = (j + 0.5f) / g.rows;
             float start = order(u, v) * (1 - kTileFadeShare);
             float scale = 1 - clamp01((p - start) / kTileFadeShare);
-            if (scale <= 0)
-                continue;
+            if (scale <= 0) continue;
             Rect r = tileRect(g, i, j);
             Vec2 c(r.getMidX(), r.getMidY());
             Size sz = r.size * scale;
@@ -139,14 +128,14 @@ template <class Order> void tileFade(Quads &out, const Frame &f, float p, Order 
         }
 }
 
-uint32_t nextRandom(uint32_t &state) {
+uint32_t nextRandom(uint32_t& state) {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
     return state;
 }
 
-void turnOffTiles(Quads &out, const Frame &f, float p) {
+void turnOffTiles(Quads& out, const Frame& f, float p) {
     out.push_back(whole(QuadSource::In, f));
     TileGrid g = tiles(f);
     int n = g.cols * g.rows;
@@ -154,8 +143,7 @@ void turnOffTiles(Quads &out, const Frame &f, float p) {
     std::vector<int> rank(n);
     std::iota(rank.begin(), rank.end(), 0);
     uint32_t state = kTurnOffSeed;
-    for (int k = n - 1; k > 0; --k)
-        std::swap(rank[k], rank[nextRandom(state) % (k + 1)]);
+    for (int k = n - 1; k > 0; --k) std::swap(rank[k], rank[nextRandom(state) % (k + 1)]);
     int off = static_cast<int>(std::floor(p * n));
     for (int t = 0; t < n; ++t)
         if (rank[t] >= off) {
@@ -165,23 +153,20 @@ void turnOffTiles(Quads &out, const Frame &f, float p) {
 }
 
 // The point where a ray from the centre, `a` radians clockwise from straight up, leaves the frame.
-Vec2 edgePoint(const Frame &f, float a, bool clockwise) {
+Vec2 edgePoint(const Frame& f, float a, bool clockwise) {
     Vec2 d(std::sin(a) * (clockwise ? 1 : -1), std::cos(a));
     float t = std::numeric_limits<float>::max();
-    if (std::fabs(d.x) > 1e-6f)
-        t = std::min(t, f.w / 2 / std::fabs(d.x));
-    if (std::fabs(d.y) > 1e-6f)
-        t = std::min(t, f.h / 2 / std::fabs(d.y));
+    if (std::fabs(d.x) > 1e-6f) t = std::min(t, f.w / 2 / std::fabs(d.x));
+    if (std::fabs(d.y) > 1e-6f) t = std::min(t, f.h / 2 / std::fabs(d.y));
     return f.centre() + d * t;
 }
 
 // The new scene as a sector growing from twelve o'clock. Sector edges break at the frame corners so every
 // triangle has its outer side on one frame edge.
-void radial(Quads &out, const Frame &f, float p, bool clockwise) {
+void radial(Quads& out, const Frame& f, float p, bool clockwise) {
     out.push_back(whole(QuadSource::Out, f));
     float sweep = 2 * kPi * p;
-    if (sweep <= 0)
-        return;
+    if (sweep <= 0) return;
     float corner = std::atan2(f.w / 2, f.h / 2);
     float breaks[] = {0, corner, kPi - corner, kPi + corner, 2 * kPi - corner, 2 * kPi};
     for (int k = 0; k + 1 < 6 && breaks[k] < sweep; ++k) {
@@ -190,14 +175,13 @@ void radial(Quads &out, const Frame &f, float p, bool clockwise) {
         q.source = QuadSource::In;
         Vec2 b0 = edgePoint(f, breaks[k], clockwise), b1 = edgePoint(f, a1, clockwise);
         q.pos = {f.centre(), b0, b1, b1};
-        for (int c = 0; c < 4; ++c)
-            q.uv[c] = Vec2(q.pos[c].x / f.w, q.pos[c].y / f.h);
+        for (int c = 0; c < 4; ++c) q.uv[c] = Vec2(q.pos[c].x / f.w, q.pos[c].y / f.h);
         out.push_back(q);
     }
 }
 
 // The old scene pushed out by the new one; both share one seam on a whole pixel.
-void slide(Quads &out, const Frame &f, float p, Vec2 direction) {
+void slide(Quads& out, const Frame& f, float p, Vec2 direction) {
     float e = easeInOutSine(p);
     Vec2 in(std::round(direction.x * f.w * (1 - e)), std::round(direction.y * f.h * (1 - e)));
     Vec2 span(direction.x * f.w, direction.y * f.h);
@@ -205,7 +189,7 @@ void slide(Quads &out, const Frame &f, float p, Vec2 direction) {
     out.push_back(shifted(QuadSource::In, f, in));
 }
 
-void moveIn(Quads &out, const Frame &f, float p, Vec2 direction) {
+void moveIn(Quads& out, const Frame& f, float p, Vec2 direction) {
     float e = easeOutQuad(p);
     out.push_back(whole(QuadSource::Out, f));
     out.push_back(
@@ -215,15 +199,13 @@ void moveIn(Quads &out, const Frame &f, float p, Vec2 direction) {
 
 // The old page folds over along a vertical line sweeping from the right edge to the left; the flap shows
 // the page's back (mirrored, darker) lying over the part not yet turned.
-void pageTurn(Quads &out, const Frame &f, float p) {
+void pageTurn(Quads& out, const Frame& f, float p) {
     out.push_back(whole(QuadSource::In, f));
     float fold = f.w * (1 - p);
-    if (fold <= 0)
-        return;
+    if (fold <= 0) return;
     out.push_back(cut(QuadSource::Out, f, Rect(0, 0, fold, f.h), Rect(0, 0, fold, f.h)));
     float flap = f.w - fold;
-    if (flap <= 0)
-        return;
+    if (flap <= 0) return;
     TransitionQuad back = cut(QuadSource::Out, f, Rect(fold, 0, flap, f.h), Rect(fold - flap, 0, flap, f.h));
     // Mirror: the flap's outer edge (the page's right edge) lands farthest left.
     std::swap(back.uv[0], back.uv[1]);
@@ -232,7 +214,7 @@ void pageTurn(Quads &out, const Frame &f, float p) {
     out.push_back(back);
 }
 
-void jumpZoom(Quads &out, const Frame &f, float p) {
+void jumpZoom(Quads& out, const Frame& f, float p) {
     out.push_back(whole(QuadSource::Black, f));
     // Old: shrink (first fifth), jump out to the left (next two fifths). New: the mirror image.
     auto jump = [&](float t) { return std::fabs(std::sin(kPi * 2 * t)) * f.h / 4; };
@@ -250,7 +232,7 @@ void jumpZoom(Quads &out, const Frame &f, float p) {
     }
 }
 
-void split(Quads &out, const Frame &f, float p, bool columns) {
+void split(Quads& out, const Frame& f, float p, bool columns) {
     out.push_back(whole(QuadSource::In, f));
     float e = p * p;
     for (int k = 0; k < 3; ++k) {
@@ -268,13 +250,12 @@ void split(Quads &out, const Frame &f, float p, bool columns) {
 } // namespace
 
 TransitionKind transitionKindFor(int index) {
-    if (index < 0 || index >= kTransitionTableSize)
-        return TransitionKind::ZoomFlipAroundHorizontal;
+    if (index < 0 || index >= kTransitionTableSize) return TransitionKind::ZoomFlipAroundHorizontal;
     return kTransitionTable[index];
 }
 
-const char *transitionKindName(TransitionKind kind) {
-    static constexpr const char *kNames[] = {"zoom-flip-vertical-axis",
+const char* transitionKindName(TransitionKind kind) {
+    static constexpr const char* kNames[] = {"zoom-flip-vertical-axis",
                                              "cross-fade",
                                              "fade-black",
                                              "fade-tiles-bottom-left",
@@ -310,37 +291,24 @@ const char *transitionKindName(TransitionKind kind) {
     return kNames[static_cast<int>(kind)];
 }
 
-TransitionScene *createTransition(int index, float duration, Scene *in) {
+TransitionScene* createTransition(int index, float duration, Scene* in) {
     return TransitionScene::create(duration, in, index);
 }
 
 std::vector<TransitionQuad> layoutTransition(TransitionKind kind, float progress, Size frameSize) {
     Quads out;
-    if (frameSize.width <= 0 || frameSize.height <= 0)
-        return out;
+    if (frameSize.width <= 0 || frameSize.height <= 0) return out;
     const Frame f{frameSize.width, frameSize.height};
     const float p = clamp01(progress);
     const Vec2 mid = f.centre();
     const Vec2 vertical(0, 1), horizontal(1, 0), diagonal(std::sqrt(0.5f), std::sqrt(0.5f));
     switch (kind) {
-    case TransitionKind::ZoomFlipAroundVertical:
-        flip(out, f, p, vertical, true);
-        break;
-    case TransitionKind::ZoomFlipAroundHorizontal:
-        flip(out, f, p, horizontal, true);
-        break;
-    case TransitionKind::ZoomFlipAngular:
-        flip(out, f, p, diagonal, true);
-        break;
-    case TransitionKind::FlipAroundVertical:
-        flip(out, f, p, vertical, false);
-        break;
-    case TransitionKind::FlipAroundHorizontal:
-        flip(out, f, p, horizontal, false);
-        break;
-    case TransitionKind::FlipAngular:
-        flip(out, f, p, diagonal, false);
-        break;
+    case TransitionKind::ZoomFlipAroundVertical: flip(out, f, p, vertical, true); break;
+    case TransitionKind::ZoomFlipAroundHorizontal: flip(out, f, p, horizontal, true); break;
+    case TransitionKind::ZoomFlipAngular: flip(out, f, p, diagonal, true); break;
+    case TransitionKind::FlipAroundVertical: flip(out, f, p, vertical, false); break;
+    case TransitionKind::FlipAroundHorizontal: flip(out, f, p, horizontal, false); break;
+    case TransitionKind::FlipAngular: flip(out, f, p, diagonal, false); break;
     case TransitionKind::CrossFade:
         out.push_back(whole(QuadSource::Out, f));
         out.push_back(whole(QuadSource::In, f, p));
@@ -356,67 +324,43 @@ std::vector<TransitionQuad> layoutTransition(TransitionKind kind, float progress
     case TransitionKind::FadeTilesTowardBottomLeft:
         tileFade(out, f, p, [](float u, float v) { return 1 - (u + v) / 2; });
         break;
-    case TransitionKind::FadeTilesDown:
-        tileFade(out, f, p, [](float, float v) { return 1 - v; });
-        break;
+    case TransitionKind::FadeTilesDown: tileFade(out, f, p, [](float, float v) { return 1 - v; }); break;
     case TransitionKind::FadeTilesTowardTopRight:
         tileFade(out, f, p, [](float u, float v) { return (u + v) / 2; });
         break;
-    case TransitionKind::FadeTilesUp:
-        tileFade(out, f, p, [](float, float v) { return v; });
-        break;
-    case TransitionKind::JumpZoom:
-        jumpZoom(out, f, p);
-        break;
-    case TransitionKind::MoveInFromBottom:
-        moveIn(out, f, p, Vec2(0, -1));
-        break;
-    case TransitionKind::MoveInFromLeft:
-        moveIn(out, f, p, Vec2(-1, 0));
-        break;
-    case TransitionKind::MoveInFromTop:
-        moveIn(out, f, p, Vec2(0, 1));
-        break;
-    case TransitionKind::MoveInFromRight:
-        moveIn(out, f, p, Vec2(1, 0));
-        break;
-    case TransitionKind::PageTurnForward:
-        pageTurn(out, f, p);
-        break;
+    case TransitionKind::FadeTilesUp: tileFade(out, f, p, [](float, float v) { return v; }); break;
+    case TransitionKind::JumpZoom: jumpZoom(out, f, p); break;
+    case TransitionKind::MoveInFromBottom: moveIn(out, f, p, Vec2(0, -1)); break;
+    case TransitionKind::MoveInFromLeft: moveIn(out, f, p, Vec2(-1, 0)); break;
+    case TransitionKind::MoveInFromTop: moveIn(out, f, p, Vec2(0, 1)); break;
+    case TransitionKind::MoveInFromRight: moveIn(out, f, p, Vec2(1, 0)); break;
+    case TransitionKind::PageTurnForward: pageTurn(out, f, p); break;
     case TransitionKind::ProgressHorizontal: {
         out.push_back(whole(QuadSource::Out, f));
         Rect r(0, 0, std::round(f.w * p), f.h);
-        if (r.size.width > 0)
-            out.push_back(cut(QuadSource::In, f, r, r));
+        if (r.size.width > 0) out.push_back(cut(QuadSource::In, f, r, r));
         break;
     }
     case TransitionKind::ProgressVertical: {
         out.push_back(whole(QuadSource::Out, f));
         Rect r(0, 0, f.w, std::round(f.h * p));
-        if (r.size.height > 0)
-            out.push_back(cut(QuadSource::In, f, r, r));
+        if (r.size.height > 0) out.push_back(cut(QuadSource::In, f, r, r));
         break;
     }
     case TransitionKind::ProgressCentreOut: {
         out.push_back(whole(QuadSource::Out, f));
         Rect r(mid.x * (1 - p), mid.y * (1 - p), f.w * p, f.h * p);
-        if (p > 0)
-            out.push_back(cut(QuadSource::In, f, r, r));
+        if (p > 0) out.push_back(cut(QuadSource::In, f, r, r));
         break;
     }
     case TransitionKind::ProgressEdgesIn: {
         out.push_back(whole(QuadSource::In, f));
         Rect r(mid.x * p, mid.y * p, f.w * (1 - p), f.h * (1 - p));
-        if (p < 1)
-            out.push_back(cut(QuadSource::Out, f, r, r));
+        if (p < 1) out.push_back(cut(QuadSource::Out, f, r, r));
         break;
     }
-    case TransitionKind::ProgressRadialCounterClockwise:
-        radial(out, f, p, false);
-        break;
-    case TransitionKind::ProgressRadialClockwise:
-        radial(out, f, p, true);
-        break;
+    case TransitionKind::ProgressRadialCounterClockwise: radial(out, f, p, false); break;
+    case TransitionKind::ProgressRadialClockwise: radial(out, f, p, true); break;
     case TransitionKind::RotateZoom:
         // Two turns out while shrinking away, two turns back in while growing.
         out.push_back(whole(QuadSource::Black, f));
@@ -432,27 +376,13 @@ std::vector<TransitionQuad> layoutTransition(TransitionKind kind, float progress
         out.push_back(placed(QuadSource::In, f, e, 0, Vec2(f.w / 3, mid.y)));
         break;
     }
-    case TransitionKind::SlideInFromBottom:
-        slide(out, f, p, Vec2(0, -1));
-        break;
-    case TransitionKind::SlideInFromLeft:
-        slide(out, f, p, Vec2(-1, 0));
-        break;
-    case TransitionKind::SlideInFromRight:
-        slide(out, f, p, Vec2(1, 0));
-        break;
-    case TransitionKind::SlideInFromTop:
-        slide(out, f, p, Vec2(0, 1));
-        break;
-    case TransitionKind::SplitColumns:
-        split(out, f, p, true);
-        break;
-    case TransitionKind::SplitRows:
-        split(out, f, p, false);
-        break;
-    case TransitionKind::TurnOffTiles:
-        turnOffTiles(out, f, p);
-        break;
+    case TransitionKind::SlideInFromBottom: slide(out, f, p, Vec2(0, -1)); break;
+    case TransitionKind::SlideInFromLeft: slide(out, f, p, Vec2(-1, 0)); break;
+    case TransitionKind::SlideInFromRight: slide(out, f, p, Vec2(1, 0)); break;
+    case TransitionKind::SlideInFromTop: slide(out, f, p, Vec2(0, 1)); break;
+    case TransitionKind::SplitColumns: split(out, f, p, true); break;
+    case TransitionKind::SplitRows: split(out, f, p, false); break;
+    case TransitionKind::TurnOffTiles: turnOffTiles(out, f, p); break;
     }
     return out;
 }

@@ -91,11 +91,11 @@ inline constexpr std::array<TransitionKind, kTransitionTableSize> kTransitionTab
 };
 
 TransitionKind transitionKindFor(int index);
-const char *transitionKindName(TransitionKind kind);
+const char* transitionKindName(TransitionKind kind);
 
 // A transition scene that shows `in` with the effect of table row `index` over `duration` seconds.
 // Null if `in` is null.
-TransitionScene *createTransition(int index, float duration, Scene *in);
+TransitionScene* createTransition(int index, float duration, Scene* in);
 
 enum class QuadSource { Out, In, Black };
 

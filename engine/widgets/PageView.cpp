@@ -10,29 +10,21 @@
 namespace eng {
 
 namespace {
-const char *const kScrollKey = "PageView.scroll";
+const char* const kScrollKey = "PageView.scroll";
 
-float easeOut(float t) {
-    return std::sin(t * kPi / 2);
-}
+float easeOut(float t) { return std::sin(t * kPi / 2); }
 } // namespace
 
-PageView *PageView::create() {
-    return createNode<PageView>();
-}
+PageView* PageView::create() { return createNode<PageView>(); }
 
-PageView::PageView() {
-    setAnchorPoint({0, 0});
-}
+PageView::PageView() { setAnchorPoint({0, 0}); }
 
 bool PageView::init() {
-    if (!Widget::init())
-        return false;
+    if (!Widget::init()) return false;
     stencil_ = LayerColor::create(Color4B(255, 255, 255, 255), 0, 0);
     clip_ = ClippingNode::create(stencil_);
     container_ = Node::create();
-    if (!stencil_ || !clip_ || !container_)
-        return false;
+    if (!stencil_ || !clip_ || !container_) return false;
     addChild(clip_);
     clip_->addChild(container_);
     setTouchEnabled(true);
@@ -41,18 +33,16 @@ bool PageView::init() {
 
 void PageView::onContentSizeChanged() {
     Widget::onContentSizeChanged();
-    if (!stencil_)
-        return;
+    if (!stencil_) return;
     stencil_->setContentSize(getContentSize());
     layoutPages();
 }
 
 void PageView::layoutPages() {
-    const Size &size = getContentSize();
+    const Size& size = getContentSize();
     for (size_t i = 0; i < pages_.size(); ++i) {
-        Node *page = pages_[i];
-        if (sizedByView_[i])
-            page->setContentSize(size);
+        Node* page = pages_[i];
+        if (sizedByView_[i]) page->setContentSize(size);
         // The page's bottom-left corner at its slot, whatever its anchor.
         Vec2 corner(float(i) * size.width, 0);
         if (!page->isIgnoreAnchorPointForPosition()) {
@@ -62,13 +52,11 @@ void PageView::layoutPages() {
         page->setPosition(corner);
     }
     current_ = clampIndex(current_);
-    if (!scrolling_ && !touching_)
-        setOffset(float(current_) * size.width);
+    if (!scrolling_ && !touching_) setOffset(float(current_) * size.width);
 }
 
-void PageView::addPage(Node *page) {
-    if (!page || page->getParent())
-        return;
+void PageView::addPage(Node* page) {
+    if (!page || page->getParent()) return;
     bool sized = page->getContentSize() == Size();
     pages_.push_back(page);
     sizedByView_.push_back(sized);
@@ -76,17 +64,15 @@ void PageView::addPage(Node *page) {
     layoutPages();
 }
 
-void PageView::removePage(Node *page) {
+void PageView::removePage(Node* page) {
     auto it = std::find(pages_.begin(), pages_.end(), page);
-    if (it == pages_.end())
-        return;
+    if (it == pages_.end()) return;
     removePageAtIndex(int(it - pages_.begin()));
 }
 
 void PageView::removePageAtIndex(int index) {
-    if (index < 0 || index >= int(pages_.size()))
-        return;
-    Node *page = pages_[size_t(index)];
+    if (index < 0 || index >= int(pages_.size())) return;
+    Node* page = pages_[size_t(index)];
     pages_.erase(pages_.begin() + index);
     sizedByView_.erase(sizedByView_.begin() + index);
     container_->removeChild(page);
@@ -101,13 +87,12 @@ void PageView::removeAllPages() {
     layoutPages();
 }
 
-Node *PageView::getPage(int index) const {
+Node* PageView::getPage(int index) const {
     return index >= 0 && index < int(pages_.size()) ? pages_[size_t(index)] : nullptr;
 }
 
 int PageView::clampIndex(int index) const {
-    if (pages_.empty())
-        return 0;
+    if (pages_.empty()) return 0;
     return std::clamp(index, 0, int(pages_.size()) - 1);
 }
 
@@ -157,9 +142,8 @@ void PageView::stepScroll(float dt) {
     }
 }
 
-bool PageView::onTouchBegan(Touch *touch, Event *event) {
-    if (!Widget::onTouchBegan(touch, event))
-        return false;
+bool PageView::onTouchBegan(Touch* touch, Event* event) {
+    if (!Widget::onTouchBegan(touch, event)) return false;
     // A touch during a snap catches the pages where they are.
     unschedule(kScrollKey);
     scrolling_ = false;
@@ -171,10 +155,9 @@ bool PageView::onTouchBegan(Touch *touch, Event *event) {
     return true;
 }
 
-void PageView::onTouchMoved(Touch *touch, Event *event) {
+void PageView::onTouchMoved(Touch* touch, Event* event) {
     float dx = convertToNodeSpace(touch->getLocation()).x - touchStartX_;
-    if (std::fabs(dx) > kDragThreshold)
-        dragging_ = true;
+    if (std::fabs(dx) > kDragThreshold) dragging_ = true;
     float offset = offsetAtTouch_ - dx;
     float hi = maxOffset();
     if (offset < 0)
@@ -191,21 +174,20 @@ void PageView::release() {
     float w = getContentSize().width;
     current_ = w > 0 ? clampIndex(int(std::lround(offset_ / w))) : 0;
     startScroll(float(current_) * w, kSnapSeconds);
-    if (current_ != pageAtTouch_ && pageCallback_)
-        pageCallback_(this, EventType::TURNING);
+    if (current_ != pageAtTouch_ && pageCallback_) pageCallback_(this, EventType::TURNING);
 }
 
-void PageView::onTouchEnded(Touch *touch, Event *event) {
+void PageView::onTouchEnded(Touch* touch, Event* event) {
     release();
     Widget::onTouchEnded(touch, event);
 }
 
-void PageView::onTouchCancelled(Touch *touch, Event *event) {
+void PageView::onTouchCancelled(Touch* touch, Event* event) {
     release();
     Widget::onTouchCancelled(touch, event);
 }
 
-void PageView::inspect(NodeInspector &out) const {
+void PageView::inspect(NodeInspector& out) const {
     Widget::inspect(out);
     out.number("page", current_);
     out.number("pages", double(pages_.size()));

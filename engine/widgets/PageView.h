@@ -18,26 +18,26 @@ class LayerColor;
 class PageView : public Widget {
 public:
     enum class EventType { TURNING };
-    using PageViewCallback = std::function<void(Node *sender, EventType type)>;
+    using PageViewCallback = std::function<void(Node* sender, EventType type)>;
 
     static constexpr float kDragThreshold = 10; // design units before a drag takes the touch over
     static constexpr float kSnapSeconds = 0.3f; // snap and bounce-back time
     static constexpr float kOvershootResistance = 0.5f;
 
-    static PageView *create();
+    static PageView* create();
 
     PageView();
     bool init() override;
-    const char *getTypeName() const override { return "PageView"; }
-    void inspect(NodeInspector &out) const override;
+    const char* getTypeName() const override { return "PageView"; }
+    void inspect(NodeInspector& out) const override;
 
     // The page is placed at its slot; a page of size zero gets the view's size.
-    void addPage(Node *page);
-    void removePage(Node *page);
+    void addPage(Node* page);
+    void removePage(Node* page);
     void removePageAtIndex(int index);
     void removeAllPages();
-    const std::vector<Node *> &getPages() const { return pages_; }
-    Node *getPage(int index) const;
+    const std::vector<Node*>& getPages() const { return pages_; }
+    Node* getPage(int index) const;
     size_t getPageCount() const { return pages_.size(); }
 
     int getCurrentPageIndex() const { return current_; }
@@ -56,14 +56,14 @@ public:
     // How far the pages are scrolled: 0 shows the first page, one view width the second.
     float getScrollOffset() const { return offset_; }
     bool isScrolling() const { return scrolling_; }
-    Node *getInnerContainer() const { return container_; }
-    ClippingNode *getClippingNode() const { return clip_; }
+    Node* getInnerContainer() const { return container_; }
+    ClippingNode* getClippingNode() const { return clip_; }
 
 protected:
-    bool onTouchBegan(Touch *touch, Event *event) override;
-    void onTouchMoved(Touch *touch, Event *event) override;
-    void onTouchEnded(Touch *touch, Event *event) override;
-    void onTouchCancelled(Touch *touch, Event *event) override;
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onTouchCancelled(Touch* touch, Event* event) override;
     void onContentSizeChanged() override;
     bool clipsDescendants() const override { return true; }
     bool interceptsDescendantTouch() const override { return dragging_; }
@@ -77,10 +77,10 @@ private:
     void startScroll(float target, float seconds);
     void stepScroll(float dt);
 
-    ClippingNode *clip_ = nullptr;
-    LayerColor *stencil_ = nullptr;
-    Node *container_ = nullptr;
-    std::vector<Node *> pages_;
+    ClippingNode* clip_ = nullptr;
+    LayerColor* stencil_ = nullptr;
+    Node* container_ = nullptr;
+    std::vector<Node*> pages_;
     std::vector<bool> sizedByView_;
     int current_ = 0;
     float offset_ = 0;

@@ -6,21 +6,17 @@
 
 namespace eng {
 
-Scale9Sprite *Scale9Sprite::create() {
-    return createNode<Scale9Sprite>();
-}
+Scale9Sprite* Scale9Sprite::create() { return createNode<Scale9Sprite>(); }
 
-Scale9Sprite *Scale9Sprite::create(const std::string &file) {
-    Scale9Sprite *s = create();
-    if (s)
-        s->initWithFile(file);
+Scale9Sprite* Scale9Sprite::create(const std::string& file) {
+    Scale9Sprite* s = create();
+    if (s) s->initWithFile(file);
     return s;
 }
 
-Scale9Sprite *Scale9Sprite::create(const std::string &file, const Rect &capInsets) {
-    Scale9Sprite *s = create(file);
-    if (s)
-        s->setCapInsets(capInsets);
+Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
+    Scale9Sprite* s = create(file);
+    if (s) s->setCapInsets(capInsets);
     return s;
 }
 
@@ -32,10 +28,9 @@ Scale9Sprite::Scale9Sprite() {
 }
 
 bool Scale9Sprite::init() {
-    for (auto &slice : slices_) {
+    for (auto& slice : slices_) {
         slice = Sprite::create();
-        if (!slice)
-            return false;
+        if (!slice) return false;
         slice->setAnchorPoint({0, 0});
         slice->setVisible(false);
         addChild(slice);
@@ -43,45 +38,40 @@ bool Scale9Sprite::init() {
     return true;
 }
 
-bool Scale9Sprite::initWithFile(const std::string &file) {
+bool Scale9Sprite::initWithFile(const std::string& file) {
     file_ = file;
     texture_ = file.empty() ? nullptr : TextureCache::getInstance().addImage(file);
     originalSize_ =
         texture_ ? Size(float(texture_->getPixelsWide()), float(texture_->getPixelsHigh())) : Size();
-    for (Sprite *slice : slices_)
-        slice->setTexture(texture_);
+    for (Sprite* slice : slices_) slice->setTexture(texture_);
     setContentSize(originalSize_);
     layoutSlices(); // the size may not have changed, the picture has
     return texture_ != nullptr;
 }
 
-void Scale9Sprite::setTexture(const std::string &file) {
-    initWithFile(file);
-}
+void Scale9Sprite::setTexture(const std::string& file) { initWithFile(file); }
 
-void Scale9Sprite::setCapInsets(const Rect &insets) {
+void Scale9Sprite::setCapInsets(const Rect& insets) {
     capInsets_ = insets;
     layoutSlices();
 }
 
 void Scale9Sprite::setScale9Enabled(bool on) {
-    if (scale9_ == on)
-        return;
+    if (scale9_ == on) return;
     scale9_ = on;
     layoutSlices();
 }
 
 void Scale9Sprite::setGLProgram(std::shared_ptr<GLProgram> program) {
     program_ = std::move(program);
-    for (Sprite *slice : slices_)
-        slice->setGLProgram(program_);
+    for (Sprite* slice : slices_) slice->setGLProgram(program_);
 }
 
 bool Scale9Sprite::hasCustomProgram() const {
     return program_ && program_->getKey() != GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
 }
 
-void Scale9Sprite::inspect(NodeInspector &out) const {
+void Scale9Sprite::inspect(NodeInspector& out) const {
     out.text("file", file_);
     out.boolean("gray", hasCustomProgram());
 }
@@ -124,16 +114,13 @@ Axis stretchAxis(float first, float middle, float last, float target) {
 } // namespace
 
 void Scale9Sprite::layoutSlices() {
-    if (!slices_[0])
-        return; // not built yet
-    const Size &size = getContentSize();
-    for (Sprite *s : slices_)
-        s->setVisible(false);
-    if (!texture_ || originalSize_.width <= 0 || originalSize_.height <= 0)
-        return;
+    if (!slices_[0]) return; // not built yet
+    const Size& size = getContentSize();
+    for (Sprite* s : slices_) s->setVisible(false);
+    if (!texture_ || originalSize_.width <= 0 || originalSize_.height <= 0) return;
 
     if (!scale9_) {
-        Sprite *whole = slices_[4];
+        Sprite* whole = slices_[4];
         whole->setTextureRect(Rect(0, 0, originalSize_.width, originalSize_.height));
         whole->setPosition(0, 0);
         whole->setScale(size.width / originalSize_.width, size.height / originalSize_.height);
@@ -153,11 +140,10 @@ void Scale9Sprite::layoutSlices() {
     float dstY[3] = {rows.dst[2] + rows.dst[1], rows.dst[2], 0};
     for (int r = 0; r < 3; ++r) {
         for (int col = 0; col < 3; ++col) {
-            Sprite *s = slices_[size_t(r * 3 + col)];
+            Sprite* s = slices_[size_t(r * 3 + col)];
             float sw = cols.src[col], sh = rows.src[r];
             float dw = cols.dst[col], dh = rows.dst[r];
-            if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
-                continue;
+            if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
             s->setTextureRect(Rect(srcX[col], srcY[r], sw, sh));
             s->setPosition(dstX[col], dstY[r]);
             s->setScale(dw / sw, dh / sh);

@@ -16,16 +16,16 @@ class Widget : public Node {
 public:
     // Values match the touch phases the games switch on (began 0, moved 1, ended 2, cancelled 3).
     enum class TouchEventType { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3 };
-    using TouchCallback = std::function<void(Node *sender, TouchEventType type)>;
+    using TouchCallback = std::function<void(Node* sender, TouchEventType type)>;
 
     // A plain container (a page of a page view, a group of controls).
-    static Widget *create();
+    static Widget* create();
 
     Widget();
     ~Widget() override;
     bool init() override;
-    const char *getTypeName() const override { return "Widget"; }
-    void inspect(NodeInspector &out) const override;
+    const char* getTypeName() const override { return "Widget"; }
+    void inspect(NodeInspector& out) const override;
     void onEnter() override;
     void cleanup() override;
 
@@ -45,18 +45,18 @@ public:
     void setHighlighted(bool on);
 
     // `world` in view coordinates. Inside the content rectangle and inside every clipping ancestor.
-    virtual bool hitTest(const Vec2 &world) const;
+    virtual bool hitTest(const Vec2& world) const;
     // A scrolling ancestor has taken over the current touch: the release must not count as a press.
     bool isTouchInterceptedByAncestor() const;
 
-    EventListenerTouchOneByOne *getTouchListener() const { return listener_; }
+    EventListenerTouchOneByOne* getTouchListener() const { return listener_; }
 
 protected:
     // Touch steps; the base implements the press protocol shared by every control.
-    virtual bool onTouchBegan(Touch *touch, Event *event);
-    virtual void onTouchMoved(Touch *touch, Event *event);
-    virtual void onTouchEnded(Touch *touch, Event *event);
-    virtual void onTouchCancelled(Touch *touch, Event *event);
+    virtual bool onTouchBegan(Touch* touch, Event* event);
+    virtual void onTouchMoved(Touch* touch, Event* event);
+    virtual void onTouchEnded(Touch* touch, Event* event);
+    virtual void onTouchCancelled(Touch* touch, Event* event);
     // The look of the pressed / normal / disabled state.
     virtual void onPressStateChanged() {}
     // A release inside the widget (after ENDED was reported).
@@ -77,16 +77,16 @@ private:
     bool highlighted_ = false;
     bool touchWanted_ = false; // the listener should exist
     bool relistenOnEnter_ = false;
-    EventListenerTouchOneByOne *listener_ = nullptr;
+    EventListenerTouchOneByOne* listener_ = nullptr;
     TouchCallback touchCallback_;
 };
 
 // A plain container widget, the usual page of a page view.
 class Layout : public Widget {
 public:
-    static Layout *create();
+    static Layout* create();
     Layout();
-    const char *getTypeName() const override { return "Layout"; }
+    const char* getTypeName() const override { return "Layout"; }
 };
 
 } // namespace eng

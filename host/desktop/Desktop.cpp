@@ -28,8 +28,8 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point kLoaded = Clock::now();
 
 // Steps `seconds` of game time in whole 1/60 s frames as fast as possible and writes the last frame.
-int screenshot(eng::SdlWindowView &view, eng::Renderer &renderer, const HostOptions &o) {
-    eng::Director *d = eng::Director::getInstance();
+int screenshot(eng::SdlWindowView& view, eng::Renderer& renderer, const HostOptions& o) {
+    eng::Director* d = eng::Director::getInstance();
     int frames =
         std::max(1, static_cast<int>(std::lround(o.screenshotSeconds / eng::Runtime::kFrameSeconds)));
     for (int i = 0; i < frames && !d->isEnded(); ++i) {
@@ -48,22 +48,18 @@ int screenshot(eng::SdlWindowView &view, eng::Renderer &renderer, const HostOpti
 
 } // namespace
 
-int runDesktop(const HostOptions &options) {
+int runDesktop(const HostOptions& options) {
     const bool shot = !options.screenshot.empty();
     // Screenshots never need a display.
-    if (shot)
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (shot) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
     // The application chooses its context attributes before the surface exists.
-    if (!eng::Application::getInstance() && options.runtime.startHook)
-        options.runtime.startHook();
-    if (auto *app = eng::Application::getInstance())
-        app->initGLContextAttrs();
+    if (!eng::Application::getInstance() && options.runtime.startHook) options.runtime.startHook();
+    if (auto* app = eng::Application::getInstance()) app->initGLContextAttrs();
 
     eng::WindowOptions wo;
     wo.hidden = shot;
-    if (shot || options.sizeGiven)
-        wo.frame = options.runtime.frameSize;
+    if (shot || options.sizeGiven) wo.frame = options.runtime.frameSize;
     std::string why;
     std::unique_ptr<eng::SdlWindowView> view = eng::SdlWindowView::create(wo, &why);
     if (!view) {
@@ -75,10 +71,10 @@ int runDesktop(const HostOptions &options) {
         std::fprintf(stderr, "tengames: the GL ES context cannot draw our pictures\n");
         return 1;
     }
-    eng::Director *d = eng::Director::getInstance();
+    eng::Director* d = eng::Director::getInstance();
     d->setRenderer(renderer.get());
     eng::installTransitionPainter();
-    auto *audio = eng::SimpleAudioEngine::getInstance();
+    auto* audio = eng::SimpleAudioEngine::getInstance();
     if (!shot) {
         audio->setBackend(std::make_unique<eng::MixerBackend>());
         registerDesktopHost();
@@ -86,7 +82,7 @@ int runDesktop(const HostOptions &options) {
 
     int rc = 0;
     {
-        eng::SdlWindowView *window = view.get();
+        eng::SdlWindowView* window = view.get();
         eng::Runtime runtime(options.runtime);
         if (!runtime.launch(view.release())) {
             std::fprintf(stderr, "tengames: the application did not launch\n");

@@ -88,14 +88,17 @@ void choosePhoto() {
 void registerDesktopHost() {
     auto& host = eng::HostBridge::getInstance();
     const std::string activity = kHostActivityClass;
-    host.registerMethod(activity, "ShowInterstitial", "()V",
-                        [](const eng::HostCall&) { ENG_LOGD("host", "no advertising on desktop (ShowInterstitial)"); });
-    host.registerMethod(activity, "CheckLoad", "()V",
-                        [](const eng::HostCall&) { ENG_LOGD("host", "no advertising on desktop (CheckLoad)"); });
+    host.registerMethod(activity, "ShowInterstitial", "()V", [](const eng::HostCall&) {
+        ENG_LOGD("host", "no advertising on desktop (ShowInterstitial)");
+    });
+    host.registerMethod(activity, "CheckLoad", "()V", [](const eng::HostCall&) {
+        ENG_LOGD("host", "no advertising on desktop (CheckLoad)");
+    });
     // The leaderboard view reads the store itself; submitted scores need no keeping beyond the log.
     host.registerMethod(activity, "submitScore", "(Ljava/lang/String;J)V", [](const eng::HostCall& c) {
         if (!c.args.strings.empty() && !c.args.longs.empty())
-            ENG_LOGD("host", "score %lld for %s", static_cast<long long>(c.args.longs[0]), c.args.strings[0].c_str());
+            ENG_LOGD("host", "score %lld for %s", static_cast<long long>(c.args.longs[0]),
+                     c.args.strings[0].c_str());
     });
     host.registerMethod(activity, "showLeaderboard", "()V", [](const eng::HostCall&) {
         std::string text = leaderboardText();

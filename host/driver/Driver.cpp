@@ -80,7 +80,8 @@ public:
         if (cmd == "sounds") return sounds();
         if (!runtime_.isLaunched()) return error("not launched: send launch first");
         if (cmd == "step" || cmd == "wait") return step(cmd, in);
-        if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap") return touch(cmd, in);
+        if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap")
+            return touch(cmd, in);
         if (cmd == "key") return key(in);
         if (cmd == "tree") return tree();
         if (cmd == "globals") return globals();
@@ -119,7 +120,11 @@ private:
         driver::Json j;
         j.beginObject().field("ok", true);
         j.key("view").beginArray().value(v.width).value(v.height).endArray();
-        j.key("start").beginArray().value(v.width / 2 - kDesignWidth / 2).value(v.height / 2 - kDesignHeight / 2).endArray();
+        j.key("start")
+            .beginArray()
+            .value(v.width / 2 - kDesignWidth / 2)
+            .value(v.height / 2 - kDesignHeight / 2)
+            .endArray();
         j.endObject();
         return j.str();
     }
@@ -131,9 +136,12 @@ private:
         if (frames > 60 * 60 * 30) return error("at most 30 minutes at once");
         for (int i = 0; i < frames && !eng::Director::getInstance()->isEnded(); ++i) runtime_.step(1);
         driver::Json j;
-        j.beginObject().field("ok", true).field("frames", frames)
+        j.beginObject()
+            .field("ok", true)
+            .field("frames", frames)
             .field("frame", static_cast<unsigned long long>(eng::Director::getInstance()->getTotalFrames()))
-            .field("ended", eng::Director::getInstance()->isEnded()).endObject();
+            .field("ended", eng::Director::getInstance()->isEnded())
+            .endObject();
         return j.str();
     }
 
@@ -176,7 +184,10 @@ private:
 
     std::string globals() {
         driver::Json j;
-        j.beginObject().field("ok", true).field("ePlayType", g_ePlayType).field("nLastPageIdx", g_nLastPageIdx);
+        j.beginObject()
+            .field("ok", true)
+            .field("ePlayType", g_ePlayType)
+            .field("nLastPageIdx", g_nLastPageIdx);
         j.field("ePopType", g_ePopType);
         j.key("viewSize").beginArray().value(g_viewSize.width).value(g_viewSize.height).endArray();
         j.key("vStart").beginArray().value(g_vStart.x).value(g_vStart.y).endArray();
@@ -283,7 +294,9 @@ int runDriver(const HostOptions& options) {
     std::string tempStore;
     if (!o.storeGiven) {
         // Never touch the player's own store from a script.
-        tempStore = (std::filesystem::temp_directory_path() / ("tengames-drive-" + std::to_string(::getpid()) + ".store")).string();
+        tempStore = (std::filesystem::temp_directory_path() /
+                     ("tengames-drive-" + std::to_string(::getpid()) + ".store"))
+                        .string();
         o.runtime.storePath = tempStore;
     }
     {

@@ -20,17 +20,15 @@ struct Drawing {
     std::unique_ptr<eng::Renderer> renderer;
     std::string failure;
 
-    bool ensure(const eng::Size &frame) {
+    bool ensure(const eng::Size& frame) {
         if (renderer) {
             eng::Size f = window->getFrameSize();
-            if (f == frame)
-                return true;
+            if (f == frame) return true;
             eng::uninstallTransitionPainter();
             renderer.reset();
             window.reset();
         }
-        if (!failure.empty())
-            return false;
+        if (!failure.empty()) return false;
         eng::WindowOptions o;
         o.frame = frame;
         o.hidden = true;
@@ -58,26 +56,24 @@ struct Drawing {
     }
 };
 
-Drawing &drawing() {
+Drawing& drawing() {
     // Kept to the end of the process (see the desktop host: the GL driver must stay loaded).
-    static Drawing *d = new Drawing();
+    static Drawing* d = new Drawing();
     return *d;
 }
 
 } // namespace
 
-eng::GLView *makeDriverView(const eng::Size &) {
-    return nullptr;
-}
+eng::GLView* makeDriverView(const eng::Size&) { return nullptr; }
 
-bool captureFrame(const std::string &path, std::string *why) {
-    eng::Director *d = eng::Director::getInstance();
-    eng::GLView *view = d->getOpenGLView();
+bool captureFrame(const std::string& path, std::string* why) {
+    eng::Director* d = eng::Director::getInstance();
+    eng::GLView* view = d->getOpenGLView();
     if (!view || !d->getRunningScene()) {
         *why = "nothing to draw: no running scene";
         return false;
     }
-    Drawing &g = drawing();
+    Drawing& g = drawing();
     if (!g.ensure(view->getFrameSize())) {
         *why = g.failure;
         return false;

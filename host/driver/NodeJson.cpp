@@ -17,7 +17,9 @@ private:
     Json& j_;
 };
 
-void pair(Json& j, const char* key, float a, float b) { j.key(key).beginArray().value(a).value(b).endArray(); }
+void pair(Json& j, const char* key, float a, float b) {
+    j.key(key).beginArray().value(a).value(b).endArray();
+}
 
 } // namespace
 
@@ -37,7 +39,8 @@ void writeNode(Json& j, const eng::Node* n, bool withChildren) {
     eng::Color3B c = n->getColor();
     j.key("color").beginArray().value(int(c.r)).value(int(c.g)).value(int(c.b)).endArray();
     eng::Size s = n->getContentSize();
-    eng::Vec2 corners[4] = {w.apply({0, 0}), w.apply({s.width, 0}), w.apply({0, s.height}), w.apply({s.width, s.height})};
+    eng::Vec2 corners[4] = {w.apply({0, 0}), w.apply({s.width, 0}), w.apply({0, s.height}),
+                            w.apply({s.width, s.height})};
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (auto& p : corners) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);

@@ -12,7 +12,8 @@ namespace {
 std::vector<std::string> drive(const std::string& script, const std::string& args = "") {
     std::string dir = ::testing::TempDir();
     // ctest runs tests in parallel: one script file per test.
-    std::string in = dir + "tg-driver-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    std::string in =
+        dir + "tg-driver-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::ofstream(in) << script;
     std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + TG_APP_BINARY +
                       "' --drive " + args + " < '" + in + "' 2>/dev/null";

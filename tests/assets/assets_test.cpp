@@ -18,22 +18,20 @@
 
 namespace {
 
-std::string assetPath(const std::string &rel) {
-    return std::string(TG_ASSET_ROOT) + "/my/" + rel;
-}
+std::string assetPath(const std::string& rel) { return std::string(TG_ASSET_ROOT) + "/my/" + rel; }
 
-std::vector<unsigned char> readAll(const std::string &path) {
+std::vector<unsigned char> readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct SurfaceDeleter {
-    void operator()(SDL_Surface *s) const { SDL_FreeSurface(s); }
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Loads a picture converted to RGBA8888 so pixels can be read the same way for PNG and JPEG.
-Surface loadRgba(const std::string &rel) {
+Surface loadRgba(const std::string& rel) {
     Surface raw(IMG_Load(assetPath(rel).c_str()));
     if (!raw) {
         return nullptr;
@@ -45,15 +43,15 @@ struct Rgba {
     int r, g, b, a;
 };
 
-Rgba pixelAt(SDL_Surface *s, int x, int y) {
-    const auto *p = static_cast<const unsigned char *>(s->pixels) + y * s->pitch + x * 4;
+Rgba pixelAt(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const unsigned char*>(s->pixels) + y * s->pitch + x * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
 // --- pictures ------------------------------------------------------------------------------
 
 struct PictureCase {
-    const char *path;
+    const char* path;
     int width, height;
 };
 
@@ -82,7 +80,7 @@ const PictureCase kPictures[] = {
 class PictureTest : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureTest, DecodesAtItsLayoutSize) {
-    const PictureCase &c = GetParam();
+    const PictureCase& c = GetParam();
     Surface s(IMG_Load(assetPath(c.path).c_str()));
     ASSERT_TRUE(s) << c.path << ": " << IMG_GetError();
     EXPECT_EQ(s->w, c.width) << c.path;
@@ -90,9 +88,9 @@ TEST_P(PictureTest, DecodesAtItsLayoutSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPictures, PictureTest, testing::ValuesIn(kPictures),
-                         [](const testing::TestParamInfo<PictureCase> &info) {
+                         [](const testing::TestParamInfo<PictureCase>& info) {
                              std::string name = info.param.path;
-                             for (char &ch : name) {
+                             for (char& ch : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) {
                                      ch = '_';
                                  }
@@ -131,7 +129,7 @@ TEST(BilliardTableTest, PocketsAreDrawnWhereThePocketBodiesAre) {
     Surface s = loadRgba("bg/billiard.png");
     ASSERT_TRUE(s);
     const int pockets[][2] = {{34, 604}, {23, 322}, {34, 41}, {304, 604}, {316, 322}, {305, 41}};
-    for (const auto &p : pockets) {
+    for (const auto& p : pockets) {
         Rgba c = pixelAt(s.get(), p[0], s->h - 1 - p[1]);
         EXPECT_LT(c.r + c.g + c.b, 120) << "pocket at " << p[0] << "," << p[1];
         EXPECT_EQ(c.a, 255);
@@ -154,7 +152,7 @@ std::vector<Point> readTrack() {
         // The file is little-endian; assemble the words byte by byte so the test holds anywhere.
         uint32_t w[2];
         for (int k = 0; k < 2; ++k) {
-            const unsigned char *b = &bytes[8 * i + 4 * k];
+            const unsigned char* b = &bytes[8 * i + 4 * k];
             w[k] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
         }
         std::memcpy(&points[i].x, &w[0], 4);
@@ -163,9 +161,7 @@ std::vector<Point> readTrack() {
     return points;
 }
 
-float dist(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+float dist(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 TEST(TrackTest, PointsAreEvenlySpacedInsideThePlayArea) {
     std::vector<unsigned char> bytes = readAll(assetPath("data/data"));
@@ -227,7 +223,7 @@ TEST(TrackTest, PictureShowsTheTrackUnderEveryPoint) {
 // --- sounds and font -----------------------------------------------------------------------
 
 // Sums the playing time of an MP3 by walking its frame headers (MPEG 1 and 2, layer III).
-double mp3Seconds(const std::vector<unsigned char> &d) {
+double mp3Seconds(const std::vector<unsigned char>& d) {
     size_t pos = 0;
     if (d.size() > 10 && std::memcmp(d.data(), "ID3", 3) == 0) {
         pos = 10 + ((d[6] & 0x7f) << 21 | (d[7] & 0x7f) << 14 | (d[8] & 0x7f) << 7 | (d[9] & 0x7f));
@@ -265,7 +261,7 @@ double mp3Seconds(const std::vector<unsigned char> &d) {
 }
 
 struct SoundCase {
-    const char *path;
+    const char* path;
     double minSeconds, maxSeconds;
 };
 
@@ -278,7 +274,7 @@ const SoundCase kSounds[] = {
 class SoundTest : public testing::TestWithParam<SoundCase> {};
 
 TEST_P(SoundTest, IsAnMp3OfTheRightLength) {
-    const SoundCase &c = GetParam();
+    const SoundCase& c = GetParam();
     std::vector<unsigned char> bytes = readAll(assetPath(c.path));
     ASSERT_FALSE(bytes.empty()) << c.path;
     const double seconds = mp3Seconds(bytes);
@@ -289,7 +285,7 @@ TEST_P(SoundTest, IsAnMp3OfTheRightLength) {
 INSTANTIATE_TEST_SUITE_P(AllSounds, SoundTest, testing::ValuesIn(kSounds));
 
 // Reads the family and subfamily names (ids 1 and 2, Windows Unicode records) of a TrueType file.
-std::pair<std::string, std::string> ttfNames(const std::vector<unsigned char> &d) {
+std::pair<std::string, std::string> ttfNames(const std::vector<unsigned char>& d) {
     auto u16 = [&](size_t p) { return p + 2 <= d.size() ? d[p] << 8 | d[p + 1] : 0; };
     auto u32 = [&](size_t p) { return uint32_t(u16(p)) << 16 | uint32_t(u16(p + 2)); };
     std::string family, style;

@@ -51,7 +51,9 @@ public:
 
     std::vector<eng::HostCall> hostCalls() const;
     void clearHostCalls();
-    std::vector<eng::AudioCall> sounds() const { return eng::SimpleAudioEngine::getInstance()->recordedCalls(); }
+    std::vector<eng::AudioCall> sounds() const {
+        return eng::SimpleAudioEngine::getInstance()->recordedCalls();
+    }
     void clearSounds() { eng::SimpleAudioEngine::getInstance()->clearRecordedCalls(); }
 
     const std::string& storePath() const { return storePath_; }

@@ -18,7 +18,8 @@ inline int count(const std::vector<eng::HostCall>& calls, const std::string& met
     return n;
 }
 
-inline int countSounds(const std::vector<eng::AudioCall>& calls, const std::string& op, const std::string& file) {
+inline int countSounds(const std::vector<eng::AudioCall>& calls, const std::string& op,
+                       const std::string& file) {
     int n = 0;
     for (auto& c : calls) n += c.op == op && c.file == file;
     return n;

@@ -55,7 +55,9 @@ protected:
         return s;
     }
     std::string scoreText() { return h->find<eng::Label>("score/sub_score")->getString(); }
-    tg::CPopDlg* dialog(TestLevel* level) { return dynamic_cast<tg::CPopDlg*>(level->getChildByTag(tg::kPopTag)); }
+    tg::CPopDlg* dialog(TestLevel* level) {
+        return dynamic_cast<tg::CPopDlg*>(level->getChildByTag(tg::kPopTag));
+    }
 };
 
 TEST_F(FrameTest, TwoScoresInOneFrameCountUpFromTheLastInHalfASecond) {
@@ -162,7 +164,8 @@ TEST_F(FrameTest, DialogButtonsSitOnTheirGapsAndGreyOneFrameLater) {
     h->advance(0.4f);
     const float xs[4] = {64, 170, 276, 382};
     const char* names[4] = {"home", "refresh", "music", "sound"};
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(dlg->getChildByName(names[k])->getPositionX(), tg::g_vStart.x + xs[k], 1e-3);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(dlg->getChildByName(names[k])->getPositionX(), tg::g_vStart.x + xs[k], 1e-3);
 }
 
 TEST_F(FrameTest, AfterTheEndKeysDoNothingAndRefreshAndHomeLeave) {

@@ -8,8 +8,8 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/transitions/Transitions.h"
 #include "engine/widgets/Button.h"
-#include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/PageView.h"
+#include "engine/widgets/Scale9Sprite.h"
 #include "ui/CPopDlg.h"
 #include "ui/HelloWorld.h"
 

@@ -21,8 +21,9 @@ protected:
 TEST_F(ActionTest, AMoveEndsOnTheFrameWhereItsTimeHasElapsedAndItsCallbackRunsThen) {
     Node* n = node();
     uint64_t doneAt = 0;
-    n->runAction(Sequence::create(MoveTo::create(0.5f, {100, 50}),
-                                  CallFunc::create([&] { doneAt = Director::getInstance()->getTotalFrames(); })));
+    n->runAction(Sequence::create(MoveTo::create(0.5f, {100, 50}), CallFunc::create([&] {
+                                      doneAt = Director::getInstance()->getTotalFrames();
+                                  })));
     uint64_t start = Director::getInstance()->getTotalFrames();
     step(15);
     EXPECT_NEAR(n->getPositionX(), 50, 0.01) << "halfway after 0.25 s";
@@ -39,7 +40,9 @@ TEST_F(ActionTest, SequenceCarriesLeftoverTimeSoChainsDoNotDrift) {
     Node* n = node();
     int calls = 0;
     // Ten 0.1 s steps must end after exactly 60 frames.
-    auto once = [&] { return Sequence::create(MoveBy::create(0.1f, {1, 0}), CallFunc::create([&] { ++calls; })); };
+    auto once = [&] {
+        return Sequence::create(MoveBy::create(0.1f, {1, 0}), CallFunc::create([&] { ++calls; }));
+    };
     n->runAction(Repeat::create(once(), 10));
     step(59);
     EXPECT_EQ(calls, 9);
@@ -50,7 +53,8 @@ TEST_F(ActionTest, SequenceCarriesLeftoverTimeSoChainsDoNotDrift) {
 
 TEST_F(ActionTest, SpawnRunsTogetherAndEndsWithTheLongest) {
     Node* n = node();
-    n->runAction(Spawn::create(ScaleTo::create(0.2f, 2), FadeTo::create(0.5f, 0), RotateBy::create(0.5f, 90)));
+    n->runAction(
+        Spawn::create(ScaleTo::create(0.2f, 2), FadeTo::create(0.5f, 0), RotateBy::create(0.5f, 90)));
     step(12);
     EXPECT_FLOAT_EQ(n->getScale(), 2);
     EXPECT_GT(n->getOpacity(), 0);
@@ -83,7 +87,8 @@ TEST_F(ActionTest, StopByTagPauseAndResume) {
 TEST_F(ActionTest, RepeatForeverKeepsGoingAndDiesWithItsNode) {
     Node* n = node();
     int calls = 0;
-    n->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }))));
+    n->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }))));
     step(60);
     EXPECT_EQ(calls, 4);
     n->removeFromParent();

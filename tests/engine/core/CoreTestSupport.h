@@ -50,8 +50,7 @@ class TempDir {
 public:
     TempDir() {
         std::string pattern = ::testing::TempDir() + "tg-core-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
+        if (::mkdtemp(pattern.data())) path_ = pattern;
         EXPECT_FALSE(path_.empty()) << "cannot create a temporary folder";
     }
     ~TempDir() {

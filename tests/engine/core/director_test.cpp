@@ -44,8 +44,12 @@ struct LoggedScene : Scene {
     std::string id;
     LoggedScene(std::vector<std::string>* l, std::string i) : log(l), id(std::move(i)) {}
     void onEnter() override { Scene::onEnter(), log->push_back(id + ".enter"); }
-    void onEnterTransitionDidFinish() override { Scene::onEnterTransitionDidFinish(), log->push_back(id + ".finish"); }
-    void onExitTransitionDidStart() override { Scene::onExitTransitionDidStart(), log->push_back(id + ".start"); }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish(), log->push_back(id + ".finish");
+    }
+    void onExitTransitionDidStart() override {
+        Scene::onExitTransitionDidStart(), log->push_back(id + ".start");
+    }
     void onExit() override { Scene::onExit(), log->push_back(id + ".exit"); }
     void cleanup() override { Scene::cleanup(), log->push_back(id + ".cleanup"); }
 };
@@ -65,8 +69,8 @@ TEST_F(DirectorTest, ReplaceSceneSwapsAtTheNextFrameInTheDocumentedOrder) {
     EXPECT_EQ(d->getRunningScene(), a);
     step();
     EXPECT_EQ(d->getRunningScene(), b);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.enter", "a.finish", "a.start", "a.exit", "a.cleanup", "b.enter",
-                                              "b.finish"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.enter", "a.finish", "a.start", "a.exit", "a.cleanup",
+                                             "b.enter", "b.finish"}));
 }
 
 TEST_F(DirectorTest, ATransitionRunsItsDurationIgnoresInputAndHandsOver) {

@@ -79,8 +79,7 @@ TEST(HostBridgeTest, SixtyFourBitValuesArriveIntact) {
     bridge.registerMethod(kActivity, "submitScore", kScoreSig,
                           [&](const HostCall& c) { got.push_back(c.args.longs.at(0)); });
     const std::vector<int64_t> sent = {99999, int64_t{1} << 40, -1, INT64_MAX, INT64_MIN};
-    for (int64_t v : sent)
-        bridge.callStaticVoidMethod(kActivity, "submitScore", kScoreSig, "board", v);
+    for (int64_t v : sent) bridge.callStaticVoidMethod(kActivity, "submitScore", kScoreSig, "board", v);
     EXPECT_EQ(got, sent);
 }
 
@@ -104,8 +103,7 @@ TEST(HostBridgeTest, CallsFromTwoThreadsAreAllDelivered) {
     std::atomic<int> calls{0};
     bridge.registerMethod(kActivity, "CheckLoad", "()V", [&](const HostCall&) { ++calls; });
     auto caller = [&] {
-        for (int i = 0; i < 1000; ++i)
-            bridge.callStaticVoidMethod(kActivity, "CheckLoad", "()V");
+        for (int i = 0; i < 1000; ++i) bridge.callStaticVoidMethod(kActivity, "CheckLoad", "()V");
     };
     std::thread host(caller);
     for (int i = 0; i < 100; ++i) // the other thread re-registers meanwhile

@@ -34,8 +34,7 @@ TEST(LogTest, WithoutSinkALineGoesToStandardError) {
 TEST(LogTest, LinesFromSeveralThreadsArriveWhole) {
     LogCapture log;
     auto writer = [](int id) {
-        for (int i = 0; i < 200; ++i)
-            ENG_LOGD("t", "thread %d line %d", id, i);
+        for (int i = 0; i < 200; ++i) ENG_LOGD("t", "thread %d line %d", id, i);
     };
     std::thread a(writer, 1), b(writer, 2);
     writer(3);
@@ -44,15 +43,15 @@ TEST(LogTest, LinesFromSeveralThreadsArriveWhole) {
 
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 600u);
-    for (const auto& line : lines)
-        EXPECT_EQ(line.message.rfind("thread ", 0), 0u) << line.message;
+    for (const auto& line : lines) EXPECT_EQ(line.message.rfind("thread ", 0), 0u) << line.message;
 }
 
 TEST(LogTest, SinkMayLogAndReplaceItself) {
     std::vector<std::string> seen;
     eng::setLogSink([&](eng::LogLevel, const std::string&, const std::string& message) {
         seen.push_back(message);
-        eng::setLogSink([&](eng::LogLevel, const std::string&, const std::string& m) { seen.push_back("2:" + m); });
+        eng::setLogSink(
+            [&](eng::LogLevel, const std::string&, const std::string& m) { seen.push_back("2:" + m); });
         ENG_LOGI("t", "from sink");
     });
     ENG_LOGI("t", "first");

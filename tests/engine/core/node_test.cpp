@@ -47,8 +47,8 @@ TEST_F(NodeTest, FindsByTagNameAndPath) {
 
 TEST_F(NodeTest, UnaddedAndRemovedNodesAreReleasedAtFrameEnd) {
     Counted::alive = 0;
-    eng::createNode<Counted>();                   // never added
-    Counted* kept = eng::createNode<Counted>();   // added
+    eng::createNode<Counted>();                    // never added
+    Counted* kept = eng::createNode<Counted>();    // added
     Counted* removed = eng::createNode<Counted>(); // added then removed
     scene->addChild(kept);
     scene->addChild(removed);
@@ -124,8 +124,12 @@ TEST_F(NodeTest, LifecycleHooksRunInOrderOnEnterAndExit) {
     struct Hooks : Node {
         std::vector<std::string>* log = nullptr;
         void onEnter() override { Node::onEnter(), log->push_back("enter"); }
-        void onEnterTransitionDidFinish() override { Node::onEnterTransitionDidFinish(), log->push_back("finish"); }
-        void onExitTransitionDidStart() override { Node::onExitTransitionDidStart(), log->push_back("start"); }
+        void onEnterTransitionDidFinish() override {
+            Node::onEnterTransitionDidFinish(), log->push_back("finish");
+        }
+        void onExitTransitionDidStart() override {
+            Node::onExitTransitionDidStart(), log->push_back("start");
+        }
         void onExit() override { Node::onExit(), log->push_back("exit"); }
     };
     std::vector<std::string> log;

@@ -12,8 +12,7 @@ using eng::Random;
 
 std::vector<uint64_t> draws(Random& r, int n) {
     std::vector<uint64_t> out;
-    for (int i = 0; i < n; ++i)
-        out.push_back(r.next());
+    for (int i = 0; i < n; ++i) out.push_back(r.next());
     return out;
 }
 
@@ -42,8 +41,7 @@ TEST_P(RandomRangeTest, HitsEveryValueEvenlyAndNothingOutside) {
     const int values = hi - lo + 1;
     const int perValue = 2000;
     std::map<int, int> counts;
-    for (int i = 0; i < values * perValue; ++i)
-        ++counts[r.uniformInt(lo, hi)];
+    for (int i = 0; i < values * perValue; ++i) ++counts[r.uniformInt(lo, hi)];
 
     ASSERT_EQ(counts.size(), static_cast<size_t>(values));
     EXPECT_EQ(counts.begin()->first, lo);
@@ -53,7 +51,8 @@ TEST_P(RandomRangeTest, HitsEveryValueEvenlyAndNothingOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RandomRangeTest,
-                         ::testing::Values(Range{0, 1}, Range{0, 6}, Range{-3, 3}, Range{1, 15}, Range{97, 99}));
+                         ::testing::Values(Range{0, 1}, Range{0, 6}, Range{-3, 3}, Range{1, 15},
+                                           Range{97, 99}));
 
 TEST(RandomTest, EmptyOrSingleRangeGivesLo) {
     Random r(1);
@@ -87,8 +86,7 @@ TEST(RandomTest, RealsStayInTheHalfOpenRangeAndSpreadOverIt) {
     EXPECT_LT(low, -1.99f);
     EXPECT_GT(high, 2.99f);
     // A range too narrow for float rounding still never returns hi.
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_LT(r.uniformReal(1.0f, 1.0000001f), 1.0000001f);
+    for (int i = 0; i < 1000; ++i) ASSERT_LT(r.uniformReal(1.0f, 1.0000001f), 1.0000001f);
 }
 
 TEST(RandomTest, SharedIsOneGenerator) {

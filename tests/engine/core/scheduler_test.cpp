@@ -77,7 +77,8 @@ TEST_F(SchedulerTest, WorkFromOtherThreadsRunsOnTheMainThreadInOrder) {
     std::vector<int> got;
     std::thread t([&] {
         for (int i = 0; i < 100; ++i)
-            eng::Director::getInstance()->getScheduler()->performFunctionInMainThread([&got, i] { got.push_back(i); });
+            eng::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+                [&got, i] { got.push_back(i); });
     });
     t.join();
     EXPECT_TRUE(got.empty());

@@ -26,15 +26,13 @@ UserDefault& store() { return UserDefault::getInstance(); }
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
 std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -60,10 +58,18 @@ TEST(StoreTest, ValuesSurviveAReloadWhateverTheKey) {
     store().setFilePath(path);
 
     const std::vector<std::pair<std::string, UserDefault::Value>> written = {
-        {"key_sound_bg", false},  {"key_sound_other", true}, {"score_7_3", 120},
-        {"score_0", -2147483647 - 1}, {"score_1", 2147483647}, {"a=b", 1},
-        {"tab\there", 2},         {"new\nline", 3},          {"two words", true},
-        {"100%", 4},              {"%41", 5},                {"caf\xc3\xa9", 6},
+        {"key_sound_bg", false},
+        {"key_sound_other", true},
+        {"score_7_3", 120},
+        {"score_0", -2147483647 - 1},
+        {"score_1", 2147483647},
+        {"a=b", 1},
+        {"tab\there", 2},
+        {"new\nline", 3},
+        {"two words", true},
+        {"100%", 4},
+        {"%41", 5},
+        {"caf\xc3\xa9", 6},
         {std::string("nul\0in", 6), 7},
     };
     for (const auto& [key, value] : written) {
@@ -227,8 +233,7 @@ TEST(StoreTest, WritesFromTwoThreadsAtOnceBothReachTheDisk) {
     store().setFilePath(path);
     constexpr int kWrites = 200;
     auto writer = [](const char* key) {
-        for (int i = 1; i <= kWrites; ++i)
-            store().setIntegerForKey(key, i);
+        for (int i = 1; i <= kWrites; ++i) store().setIntegerForKey(key, i);
     };
     std::thread host(writer, "score_host");
     std::thread main(writer, "score_main");
@@ -251,8 +256,7 @@ TEST(StoreTest, WriterKilledAtAnyMomentLeavesOneCompleteSave) {
 
     for (int round = 0; round < 30; ++round) {
         store().setFilePath(path);
-        for (const auto& key : keys)
-            store().setIntegerForKey(key, 0);
+        for (const auto& key : keys) store().setIntegerForKey(key, 0);
 
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -262,8 +266,7 @@ TEST(StoreTest, WriterKilledAtAnyMomentLeavesOneCompleteSave) {
         if (child == 0) {
             ::close(ready[0]);
             for (int i = 1; ::getppid() == parent; ++i) { // stop should the test runner die
-                for (const auto& key : keys)
-                    store().setIntegerForKey(key, i);
+                for (const auto& key : keys) store().setIntegerForKey(key, i);
                 if (i == 1) {
                     const char byte = 1;
                     (void)!::write(ready[1], &byte, 1);
@@ -292,10 +295,10 @@ TEST(StoreTest, WriterKilledAtAnyMomentLeavesOneCompleteSave) {
         }
         EXPECT_GE(v[3], 1) << "round " << round;
         for (size_t k = 1; k < v.size(); ++k)
-            EXPECT_TRUE(v[k] <= v[k - 1] && v[k] >= v[0] - 1) << "round " << round << " k" << k << "=" << v[k];
+            EXPECT_TRUE(v[k] <= v[k - 1] && v[k] >= v[0] - 1)
+                << "round " << round << " k" << k << "=" << v[k];
     }
-    for (const auto& name : filesIn(dir.path()))
-        EXPECT_EQ(name.find(".broken-"), std::string::npos) << name;
+    for (const auto& name : filesIn(dir.path())) EXPECT_EQ(name.find(".broken-"), std::string::npos) << name;
 
     // Leftover temporaries of killed writers do not disturb the next save or load.
     store().setIntegerForKey("k0", -1);

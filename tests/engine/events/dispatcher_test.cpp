@@ -95,9 +95,8 @@ TEST_F(DispatcherTest, KeysAndCustomEvents) {
     EXPECT_EQ(keys, (std::vector<int>{6}));
 
     int payload = 0;
-    auto* custom = dispatcher()->addCustomEventListener("ImagePickerEvent", [&](EventCustom* e) {
-        payload = *static_cast<int*>(e->getUserData());
-    });
+    auto* custom = dispatcher()->addCustomEventListener(
+        "ImagePickerEvent", [&](EventCustom* e) { payload = *static_cast<int*>(e->getUserData()); });
     int value = 42;
     dispatcher()->dispatchCustomEvent("ImagePickerEvent", &value);
     EXPECT_EQ(payload, 42);

@@ -27,14 +27,13 @@ protected:
     }
     void TearDown() override { Director::getInstance()->purge(); }
     void advance(float seconds) {
-        for (int i = 0, n = int(seconds * 60 + 0.5f); i < n; ++i)
-            Director::getInstance()->step(1.0f / 60);
+        for (int i = 0, n = int(seconds * 60 + 0.5f); i < n; ++i) Director::getInstance()->step(1.0f / 60);
     }
-    Scene *scene_ = nullptr;
+    Scene* scene_ = nullptr;
 };
 
-ParticleSystem *starBurst() {
-    ParticleSystem *p = ParticleSystem::createFlower();
+ParticleSystem* starBurst() {
+    ParticleSystem* p = ParticleSystem::createFlower();
     p->setDuration(0.3f);
     p->setLife(0.3f), p->setLifeVar(0);
     p->setSpeed(100), p->setSpeedVar(0);
@@ -45,23 +44,22 @@ ParticleSystem *starBurst() {
 struct Recorder : NodeInspector {
     std::map<std::string, double> numbers;
     std::map<std::string, bool> flags;
-    void text(const char *, const std::string &) override {}
-    void number(const char *k, double v) override { numbers[k] = v; }
-    void boolean(const char *k, bool v) override { flags[k] = v; }
+    void text(const char*, const std::string&) override {}
+    void number(const char* k, double v) override { numbers[k] = v; }
+    void boolean(const char* k, bool v) override { flags[k] = v; }
 };
 
 } // namespace
 
 TEST_F(EffectsTest, StarBurstSpraysForItsDurationThenGoesQuiet) {
-    ParticleSystem *p = starBurst();
+    ParticleSystem* p = starBurst();
     p->setPosition(100, 100);
     scene_->addChild(p);
     advance(0.2f);
     EXPECT_TRUE(p->isActive());
     EXPECT_GT(p->particleCount(), 10u);
     // Emitted particles move out at the set speed.
-    for (const auto &q : p->getParticles())
-        EXPECT_LT(q.pos.distance({100, 100}), 0.3f * 100 + 5);
+    for (const auto& q : p->getParticles()) EXPECT_LT(q.pos.distance({100, 100}), 0.3f * 100 + 5);
     advance(0.2f);
     EXPECT_FALSE(p->isEmitting());
     advance(0.4f);
@@ -78,7 +76,7 @@ TEST_F(EffectsTest, StarBurstSpraysForItsDurationThenGoesQuiet) {
 }
 
 TEST_F(EffectsTest, StoppedBurstEmitsNothingUntilRestarted) {
-    ParticleSystem *p = starBurst();
+    ParticleSystem* p = starBurst();
     p->stopSystem();
     scene_->addChild(p);
     advance(0.5f);
@@ -89,12 +87,11 @@ TEST_F(EffectsTest, StoppedBurstEmitsNothingUntilRestarted) {
 TEST_F(EffectsTest, SameSeedSameParticles) {
     auto run = [&] {
         Random::shared().setSeed(42);
-        ParticleSystem *p = ParticleSystem::createFlower();
+        ParticleSystem* p = ParticleSystem::createFlower();
         scene_->addChild(p);
         advance(0.5f);
         std::vector<float> xs;
-        for (const auto &q : p->getParticles())
-            xs.push_back(q.pos.x);
+        for (const auto& q : p->getParticles()) xs.push_back(q.pos.x);
         p->removeFromParent();
         return xs;
     };
@@ -104,7 +101,7 @@ TEST_F(EffectsTest, SameSeedSameParticles) {
 }
 
 TEST_F(EffectsTest, AutoRemoveTakesAFinishedSystemOut) {
-    ParticleSystem *p = starBurst();
+    ParticleSystem* p = starBurst();
     p->setAutoRemoveOnFinish(true);
     scene_->addChild(p);
     advance(1);
@@ -112,7 +109,7 @@ TEST_F(EffectsTest, AutoRemoveTakesAFinishedSystemOut) {
 }
 
 TEST_F(EffectsTest, StreakAddsPointsOnlyPastTheMinimumSegmentAndFades) {
-    MotionStreak *m = MotionStreak::create(0.5f, 3, 32, Color3B::WHITE, static_cast<Texture2D *>(nullptr));
+    MotionStreak* m = MotionStreak::create(0.5f, 3, 32, Color3B::WHITE, static_cast<Texture2D*>(nullptr));
     m->setPosition(0, 0);
     scene_->addChild(m);
     advance(1.0f / 60);
@@ -130,7 +127,7 @@ TEST_F(EffectsTest, StreakAddsPointsOnlyPastTheMinimumSegmentAndFades) {
 }
 
 TEST_F(EffectsTest, StreakIsTintable) {
-    MotionStreak *m = MotionStreak::create(0.5f, 3, 32, Color3B::WHITE, static_cast<Texture2D *>(nullptr));
+    MotionStreak* m = MotionStreak::create(0.5f, 3, 32, Color3B::WHITE, static_cast<Texture2D*>(nullptr));
     scene_->addChild(m);
     m->runAction(TintTo::create(0.2f, 255, 0, 0));
     advance(0.3f);
@@ -146,8 +143,8 @@ struct CircleCase {
 class CircleTest : public EffectsTest, public ::testing::WithParamInterface<CircleCase> {};
 
 TEST_P(CircleTest, CircleIsAPolygonOfItsSegments) {
-    DrawNode *d = DrawNode::create();
-    const auto &c = GetParam();
+    DrawNode* d = DrawNode::create();
+    const auto& c = GetParam();
     d->drawCircle({0, 0}, 10, 0, c.segments, c.lineToCenter, Color4F(1, 0, 0, 1));
     // Every side (and the optional radius) is a quad of two triangles.
     EXPECT_EQ(d->getVertices().size() / 3, c.triangles);
@@ -160,18 +157,18 @@ INSTANTIATE_TEST_SUITE_P(Segments, CircleTest,
                                            CircleCase{3, false, 6}, CircleCase{1, false, 0}));
 
 TEST_F(EffectsTest, CircleVerticesLieOnTheRadius) {
-    DrawNode *d = DrawNode::create();
+    DrawNode* d = DrawNode::create();
     d->setLineWidth(0.01f);
     d->drawCircle({5, 5}, 10, 0, 12, false, 2, 1, Color4F(1, 1, 1, 1));
-    for (const Vertex &v : d->getVertices()) {
+    for (const Vertex& v : d->getVertices()) {
         float ex = (v.x - 5) / 20, ey = (v.y - 5) / 10; // an ellipse with the x scale of 2
         EXPECT_NEAR(ex * ex + ey * ey, 1, 0.01);
     }
 }
 
 TEST_F(EffectsTest, ClippingNodeOwnsAndRunsItsStencil) {
-    LayerColor *stencil = LayerColor::create({0, 0, 0, 128}, 10, 10);
-    ClippingNode *clip = ClippingNode::create(stencil);
+    LayerColor* stencil = LayerColor::create({0, 0, 0, 128}, 10, 10);
+    ClippingNode* clip = ClippingNode::create(stencil);
     scene_->addChild(clip);
     EXPECT_TRUE(stencil->isRunning());
     stencil->runAction(MoveTo::create(0.1f, Vec2(50, 0)));

@@ -12,8 +12,8 @@
 namespace platformtest {
 
 // The window for `role` (one per role), made current; null with `why` set when there is no GL ES.
-inline eng::SdlWindowView *sharedWindow(const std::string &role, eng::Size frame, std::string *why) {
-    static auto *windows =
+inline eng::SdlWindowView* sharedWindow(const std::string& role, eng::Size frame, std::string* why) {
+    static auto* windows =
         new std::map<std::string, std::pair<std::unique_ptr<eng::SdlWindowView>, std::string>>();
     auto it = windows->find(role);
     if (it == windows->end()) {

@@ -23,16 +23,14 @@ std::vector<uint8_t> toneWav(float seconds) {
     const uint32_t rate = 22050, samples = static_cast<uint32_t>(rate * seconds), bytes = samples * 2;
     std::vector<uint8_t> out;
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     auto u16 = [&](uint16_t v) {
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    auto tag = [&](const char *t) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(t[i]));
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
     };
     tag("RIFF"), u32(36 + bytes), tag("WAVE");
     tag("fmt "), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
@@ -52,17 +50,16 @@ protected:
     }
     void TearDown() override { eng::FileUtils::getInstance().setAssetRoot(previousRoot_); }
 
-    void write(const std::string &name, const std::vector<uint8_t> &bytes) {
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream f(dir_.file(name), std::ios::binary);
-        f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    std::string path(const std::string &name) const { return dir_.file(name); }
+    std::string path(const std::string& name) const { return dir_.file(name); }
 
     // Lines of the audio tag only (a missing file is also reported by the file layer).
-    static int audioLines(const coretest::LogCapture &log) {
+    static int audioLines(const coretest::LogCapture& log) {
         int n = 0;
-        for (const auto &l : log.lines())
-            n += l.tag == "audio";
+        for (const auto& l : log.lines()) n += l.tag == "audio";
         return n;
     }
 
@@ -71,7 +68,7 @@ protected:
 };
 
 TEST_F(MixerTest, WithoutADeviceEverythingIsSilentAndSaidOnce) {
-    const char *was = std::getenv("SDL_AUDIODRIVER");
+    const char* was = std::getenv("SDL_AUDIODRIVER");
     std::string saved = was ? was : "";
     setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
     coretest::LogCapture log;
@@ -96,8 +93,7 @@ TEST_F(MixerTest, WithoutADeviceEverythingIsSilentAndSaidOnce) {
 
 TEST_F(MixerTest, MissingAndBrokenFilesAreSilentWithOneLineEach) {
     eng::MixerBackend audio;
-    if (!audio.hasDevice())
-        GTEST_SKIP() << "no audio device, not even the dummy one";
+    if (!audio.hasDevice()) GTEST_SKIP() << "no audio device, not even the dummy one";
     coretest::LogCapture log;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(audio.playEffect("missing.wav", false, 1, 0, 1), 0u);
@@ -110,8 +106,7 @@ TEST_F(MixerTest, MissingAndBrokenFilesAreSilentWithOneLineEach) {
 
 TEST_F(MixerTest, SeveralEffectsSoundAtOnce) {
     eng::MixerBackend audio;
-    if (!audio.hasDevice())
-        GTEST_SKIP() << "no audio device, not even the dummy one";
+    if (!audio.hasDevice()) GTEST_SKIP() << "no audio device, not even the dummy one";
     audio.preloadEffect("tone.wav");
     unsigned a = audio.playEffect("tone.wav", false, 1, 0, 1);
     unsigned b = audio.playEffect("tone.wav", false, 1, 0, 1);
@@ -126,8 +121,7 @@ TEST_F(MixerTest, SeveralEffectsSoundAtOnce) {
 
 TEST_F(MixerTest, StoppedMusicStaysLoaded) {
     eng::MixerBackend audio;
-    if (!audio.hasDevice())
-        GTEST_SKIP() << "no audio device, not even the dummy one";
+    if (!audio.hasDevice()) GTEST_SKIP() << "no audio device, not even the dummy one";
     coretest::LogCapture log;
     audio.preloadMusic("tone.wav");
     std::filesystem::remove(path("tone.wav"));

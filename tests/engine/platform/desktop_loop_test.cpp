@@ -30,9 +30,7 @@ struct KeyRow {
 
 class SdlKeys : public ::testing::TestWithParam<KeyRow> {};
 
-TEST_P(SdlKeys, MapToOurCodes) {
-    EXPECT_EQ(eng::keyCodeForSdlKey(GetParam().sdl), GetParam().code);
-}
+TEST_P(SdlKeys, MapToOurCodes) { EXPECT_EQ(eng::keyCodeForSdlKey(GetParam().sdl), GetParam().code); }
 
 INSTANTIATE_TEST_SUITE_P(Table, SdlKeys,
                          ::testing::Values(KeyRow{SDLK_ESCAPE, eng::KeyCode::KEY_BACK},
@@ -73,21 +71,21 @@ TEST(FitWindow, APhoneFrameShrinksToTheScreenKeepingItsShape) {
 class FreezingApp : public eng::Application {
 public:
     bool applicationDidFinishLaunching() override {
-        auto *d = eng::Director::getInstance();
+        auto* d = eng::Director::getInstance();
         d->getOpenGLView()->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
-        auto *scene = eng::Scene::create();
+        auto* scene = eng::Scene::create();
         layer = eng::Layer::create();
         scene->addChild(layer);
         auto touch = eng::EventListenerTouchOneByOne::create();
-        touch->onTouchBegan = [this](eng::Touch *t, eng::Event *) {
+        touch->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
             touches.push_back("began " + where(t));
             return true;
         };
-        touch->onTouchMoved = [this](eng::Touch *t, eng::Event *) { touches.push_back("moved " + where(t)); };
-        touch->onTouchEnded = [this](eng::Touch *t, eng::Event *) { touches.push_back("ended " + where(t)); };
+        touch->onTouchMoved = [this](eng::Touch* t, eng::Event*) { touches.push_back("moved " + where(t)); };
+        touch->onTouchEnded = [this](eng::Touch* t, eng::Event*) { touches.push_back("ended " + where(t)); };
         d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(touch), layer);
         auto keys = eng::EventListenerKeyboard::create();
-        keys->onKeyReleased = [this](eng::KeyCode c, eng::Event *) {
+        keys->onKeyReleased = [this](eng::KeyCode c, eng::Event*) {
             this->keys.push_back(static_cast<int>(c));
         };
         d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(keys), layer);
@@ -97,12 +95,12 @@ public:
     void applicationDidEnterBackground() override { eng::Director::getInstance()->stopAnimation(); }
     void applicationWillEnterForeground() override { eng::Director::getInstance()->startAnimation(); }
 
-    static std::string where(eng::Touch *t) {
+    static std::string where(eng::Touch* t) {
         return std::to_string(static_cast<int>(t->getLocation().x)) + "," +
                std::to_string(static_cast<int>(t->getLocation().y));
     }
 
-    eng::Layer *layer = nullptr;
+    eng::Layer* layer = nullptr;
     std::vector<std::string> touches;
     std::vector<int> keys;
 };
@@ -150,8 +148,7 @@ protected:
         push(e);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            loop_->frame(1.0f / 60);
+        for (int i = 0; i < n; ++i) loop_->frame(1.0f / 60);
     }
     static uint64_t ticks() { return eng::Director::getInstance()->getTotalFrames(); }
 
@@ -220,14 +217,12 @@ TEST_F(DesktopLoopTest, QuitEndsTheLoop) {
 // A window smaller than its frame draws the frame offscreen at full size and shows it scaled.
 TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnWholeAndMappedBack) {
     std::string why;
-    eng::SdlWindowView *view = platformtest::sharedWindow("letterboxed", eng::Size(450, 800), &why);
-    if (!view)
-        GTEST_SKIP() << "no GL ES context here: " << why;
+    eng::SdlWindowView* view = platformtest::sharedWindow("letterboxed", eng::Size(450, 800), &why);
+    if (!view) GTEST_SKIP() << "no GL ES context here: " << why;
     SDL_SetWindowSize(view->window(), 300, 300);
     int dw = 0, dh = 0;
     view->getDrawableSize(&dw, &dh);
-    if (dw != 300 || dh != 300)
-        GTEST_SKIP() << "this video driver does not resize hidden windows";
+    if (dw != 300 || dh != 300) GTEST_SKIP() << "this video driver does not resize hidden windows";
 
     eng::Vec2 centre = view->windowToFrame(eng::Vec2(150, 150));
     EXPECT_NEAR(centre.x, 225, 3); // one window pixel is almost three frame pixels here
@@ -235,14 +230,14 @@ TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnWholeAndMappedBack) {
     eng::PixelRect box = eng::letterbox(view->getFrameSize(), 300, 300);
     EXPECT_NEAR(view->windowToFrame(eng::Vec2(static_cast<float>(box.x), 0)).x, 0, 0.5);
 
-    auto *d = eng::Director::getInstance();
+    auto* d = eng::Director::getInstance();
     d->purge();
     auto plain = std::make_unique<eng::GLView>("test", eng::Size(450, 800));
     plain->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
     d->setOpenGLView(std::move(plain));
     {
         eng::Renderer renderer;
-        auto *scene = eng::Scene::create();
+        auto* scene = eng::Scene::create();
         scene->addChild(eng::LayerColor::create(eng::Color4B(10, 200, 30, 255)));
         d->runWithScene(scene);
         view->beginFrame();

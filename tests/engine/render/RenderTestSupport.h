@@ -23,7 +23,7 @@ struct Pixel {
     int r = 0, g = 0, b = 0, a = 0;
 };
 
-inline std::ostream &operator<<(std::ostream &os, const Pixel &p) {
+inline std::ostream& operator<<(std::ostream& os, const Pixel& p) {
     return os << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
 }
 
@@ -32,33 +32,31 @@ protected:
     static constexpr int kWidth = 120, kHeight = 100;
 
     void SetUp() override {
-        if (!sharedContext().ok())
-            GTEST_SKIP() << sharedContext().error;
+        if (!sharedContext().ok()) GTEST_SKIP() << sharedContext().error;
         eng::FileUtils::getInstance().setAssetRoot(TG_ASSET_ROOT);
-        auto *d = eng::Director::getInstance();
+        auto* d = eng::Director::getInstance();
         d->purge();
         d->setOpenGLView(std::make_unique<eng::GLView>("test", eng::Size(kWidth, kHeight)));
         renderer_ = std::make_unique<eng::Renderer>();
-        if (!renderer_->isReady())
-            GTEST_SKIP() << "renderer cannot build its program on this context";
+        if (!renderer_->isReady()) GTEST_SKIP() << "renderer cannot build its program on this context";
         d->setRenderer(renderer_.get());
     }
 
     void TearDown() override {
-        auto *d = eng::Director::getInstance();
+        auto* d = eng::Director::getInstance();
         d->purge();
         d->setRenderer(nullptr);
         renderer_.reset();
     }
 
     // A scene that takes part in the frame: the director runs it (so nodes stay alive) and we draw it.
-    eng::Scene *stage() {
-        eng::Scene *s = eng::Scene::create();
+    eng::Scene* stage() {
+        eng::Scene* s = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(s);
         return s;
     }
 
-    void render(eng::Scene *scene) {
+    void render(eng::Scene* scene) {
         renderer_->renderFrame(scene);
         pixels_ = renderer_->readPixels(&w_, &h_);
     }
@@ -66,18 +64,16 @@ protected:
     // (x, y) in view units with y up, like node positions.
     Pixel at(int x, int y) const {
         int row = h_ - 1 - y;
-        if (x < 0 || x >= w_ || row < 0 || row >= h_)
-            return {};
-        const uint8_t *p = &pixels_[(size_t(row) * w_ + x) * 4];
+        if (x < 0 || x >= w_ || row < 0 || row >= h_) return {};
+        const uint8_t* p = &pixels_[(size_t(row) * w_ + x) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
 
     // A solid picture in memory, cached under `key`.
-    static eng::Texture2D *solidTexture(const std::string &key, uint8_t r, uint8_t g, uint8_t b, int w = 8,
+    static eng::Texture2D* solidTexture(const std::string& key, uint8_t r, uint8_t g, uint8_t b, int w = 8,
                                         int h = 8) {
         eng::Image img{w, h, {}};
-        for (int i = 0; i < w * h; ++i)
-            img.pixels.insert(img.pixels.end(), {r, g, b, 255});
+        for (int i = 0; i < w * h; ++i) img.pixels.insert(img.pixels.end(), {r, g, b, 255});
         return eng::TextureCache::getInstance().addImage(key, std::move(img));
     }
 
@@ -89,12 +85,12 @@ private:
     // One hidden window and context for the whole process: the GL driver stays loaded, so what it keeps
     // at exit can be told apart from our own memory.
     struct Context {
-        SDL_Window *window = nullptr;
+        SDL_Window* window = nullptr;
         SDL_GLContext context = nullptr;
         std::string error;
         bool ok() const { return context != nullptr; }
     };
-    static Context &sharedContext() {
+    static Context& sharedContext() {
         static Context c = [] {
             Context r;
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -113,12 +109,10 @@ private:
                 return r;
             }
             r.context = SDL_GL_CreateContext(r.window);
-            if (!r.context)
-                r.error = std::string("no GL ES 2 context: ") + SDL_GetError();
+            if (!r.context) r.error = std::string("no GL ES 2 context: ") + SDL_GetError();
             return r;
         }();
-        if (c.ok())
-            SDL_GL_MakeCurrent(c.window, c.context);
+        if (c.ok()) SDL_GL_MakeCurrent(c.window, c.context);
         return c;
     }
 };

@@ -18,12 +18,12 @@ using rendertest::Pixel;
 
 namespace {
 
-bool isColor(const Pixel &p, int r, int g, int b, int tolerance = 3) {
+bool isColor(const Pixel& p, int r, int g, int b, int tolerance = 3) {
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
 }
 
-LayerColor *colorRect(const Color4B &c, float x, float y, float w, float h) {
-    LayerColor *l = LayerColor::create(c, w, h);
+LayerColor* colorRect(const Color4B& c, float x, float y, float w, float h) {
+    LayerColor* l = LayerColor::create(c, w, h);
     l->setPosition(x, y);
     return l;
 }
@@ -33,7 +33,7 @@ LayerColor *colorRect(const Color4B &c, float x, float y, float w, float h) {
 using RendererTest = GLFixture;
 
 TEST_F(RendererTest, ColourLayerCoversExactlyItsRectangle) {
-    Scene *s = stage();
+    Scene* s = stage();
     s->addChild(colorRect({255, 0, 0, 255}, 20, 10, 40, 30));
     render(s);
     for (int y = 0; y < kHeight; ++y)
@@ -46,8 +46,8 @@ TEST_F(RendererTest, ColourLayerCoversExactlyItsRectangle) {
 }
 
 TEST_F(RendererTest, OpacityCascadesAndBlendsPremultiplied) {
-    Scene *s = stage();
-    LayerColor *parent = colorRect({255, 255, 255, 128}, 0, 0, 60, 100);
+    Scene* s = stage();
+    LayerColor* parent = colorRect({255, 255, 255, 128}, 0, 0, 60, 100);
     parent->setCascadeOpacityEnabled(true);
     parent->addChild(colorRect({255, 255, 255, 255}, 60, 0, 60, 100)); // right half, inherits 128
     s->addChild(parent);
@@ -62,12 +62,12 @@ TEST_F(RendererTest, SubRectangleAndFlipsPickTheRightTexels) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             img.pixels.insert(img.pixels.end(), {uint8_t(x < 2 ? 255 : 0), uint8_t(x < 2 ? 0 : 255), 0, 255});
-    Texture2D *tex = TextureCache::getInstance().addImage("test-halves", std::move(img));
-    Scene *s = stage();
-    Sprite *right = Sprite::createWithTexture(tex, Rect(2, 0, 2, 2));
+    Texture2D* tex = TextureCache::getInstance().addImage("test-halves", std::move(img));
+    Scene* s = stage();
+    Sprite* right = Sprite::createWithTexture(tex, Rect(2, 0, 2, 2));
     right->setScale(10);
     right->setPosition(20, 50);
-    Sprite *flipped = Sprite::createWithTexture(tex);
+    Sprite* flipped = Sprite::createWithTexture(tex);
     flipped->setScale(10);
     flipped->setFlippedX(true);
     flipped->setPosition(80, 50);
@@ -80,8 +80,8 @@ TEST_F(RendererTest, SubRectangleAndFlipsPickTheRightTexels) {
 }
 
 TEST_F(RendererTest, GlobalZOrderBeatsTreeOrder) {
-    Scene *s = stage();
-    LayerColor *first = colorRect({255, 0, 0, 255}, 20, 20, 50, 50);
+    Scene* s = stage();
+    LayerColor* first = colorRect({255, 0, 0, 255}, 20, 20, 50, 50);
     first->setGlobalZOrder(1);
     s->addChild(first);
     s->addChild(colorRect({0, 255, 0, 255}, 40, 40, 50, 50));
@@ -91,8 +91,8 @@ TEST_F(RendererTest, GlobalZOrderBeatsTreeOrder) {
 }
 
 TEST_F(RendererTest, NegativeLocalZDrawsBeforeItsParent) {
-    Scene *s = stage();
-    LayerColor *parent = colorRect({255, 0, 0, 255}, 20, 20, 50, 50);
+    Scene* s = stage();
+    LayerColor* parent = colorRect({255, 0, 0, 255}, 20, 20, 50, 50);
     parent->addChild(colorRect({0, 255, 0, 255}, 0, 0, 50, 50), -1);
     parent->addChild(colorRect({0, 0, 255, 255}, 25, 25, 50, 50), 1);
     s->addChild(parent);
@@ -102,7 +102,7 @@ TEST_F(RendererTest, NegativeLocalZDrawsBeforeItsParent) {
 }
 
 struct ClipCase {
-    const char *name;
+    const char* name;
     bool inverted;
     bool insideDrawn;
 };
@@ -110,10 +110,10 @@ struct ClipCase {
 class ClipTest : public GLFixture, public ::testing::WithParamInterface<ClipCase> {};
 
 TEST_P(ClipTest, SpriteDrawsOnlyWhereTheStencilAllows) {
-    Scene *s = stage();
-    ClippingNode *clip = ClippingNode::create(colorRect({0, 0, 0, 128}, 30, 20, 40, 50));
+    Scene* s = stage();
+    ClippingNode* clip = ClippingNode::create(colorRect({0, 0, 0, 128}, 30, 20, 40, 50));
     clip->setInverted(GetParam().inverted);
-    Sprite *sprite = Sprite::createWithTexture(solidTexture("white", 255, 255, 255, 120, 100));
+    Sprite* sprite = Sprite::createWithTexture(solidTexture("white", 255, 255, 255, 120, 100));
     sprite->setPosition(60, 50);
     clip->addChild(sprite);
     s->addChild(clip);
@@ -123,8 +123,7 @@ TEST_P(ClipTest, SpriteDrawsOnlyWhereTheStencilAllows) {
         for (int x = 0; x < kWidth; ++x) {
             bool inside = x >= 30 && x < 70 && y >= 20 && y < 70;
             bool drawn = at(x, y).r > 128;
-            if (drawn != (inside == GetParam().insideDrawn))
-                ++wrong;
+            if (drawn != (inside == GetParam().insideDrawn)) ++wrong;
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -132,12 +131,12 @@ TEST_P(ClipTest, SpriteDrawsOnlyWhereTheStencilAllows) {
 INSTANTIATE_TEST_SUITE_P(Stencil, ClipTest,
                          ::testing::Values(ClipCase{"normal", false, true},
                                            ClipCase{"inverted", true, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RendererTest, NestedClippingKeepsTheIntersection) {
-    Scene *s = stage();
-    ClippingNode *outer = ClippingNode::create(colorRect({0, 0, 0, 255}, 0, 0, 60, 100));
-    ClippingNode *inner = ClippingNode::create(colorRect({0, 0, 0, 255}, 40, 0, 80, 100));
+    Scene* s = stage();
+    ClippingNode* outer = ClippingNode::create(colorRect({0, 0, 0, 255}, 0, 0, 60, 100));
+    ClippingNode* inner = ClippingNode::create(colorRect({0, 0, 0, 255}, 40, 0, 80, 100));
     inner->addChild(colorRect({255, 255, 255, 255}, 0, 0, 120, 100));
     outer->addChild(inner);
     // A sibling after the inner clip is clipped by the outer one only.
@@ -153,9 +152,9 @@ TEST_F(RendererTest, NestedClippingKeepsTheIntersection) {
 }
 
 TEST_F(RendererTest, GlobalZOrderInsideAClipStaysClipped) {
-    Scene *s = stage();
-    ClippingNode *clip = ClippingNode::create(colorRect({0, 0, 0, 255}, 0, 0, 60, 100));
-    LayerColor *tile = colorRect({255, 255, 255, 255}, 0, 0, 120, 100);
+    Scene* s = stage();
+    ClippingNode* clip = ClippingNode::create(colorRect({0, 0, 0, 255}, 0, 0, 60, 100));
+    LayerColor* tile = colorRect({255, 255, 255, 255}, 0, 0, 120, 100);
     tile->setGlobalZOrder(2);
     clip->addChild(tile);
     s->addChild(clip);
@@ -172,12 +171,12 @@ TEST_F(RendererTest, AlphaThresholdClipsToOpaqueStencilPixels) {
             uint8_t a = x < 2 ? 255 : 0;
             img.pixels.insert(img.pixels.end(), {a, a, a, a});
         }
-    Sprite *stencil =
+    Sprite* stencil =
         Sprite::createWithTexture(TextureCache::getInstance().addImage("test-stencil", std::move(img)));
     stencil->setScale(25);
     stencil->setPosition(60, 50);
-    Scene *s = stage();
-    ClippingNode *clip = ClippingNode::create(stencil);
+    Scene* s = stage();
+    ClippingNode* clip = ClippingNode::create(stencil);
     clip->setAlphaThreshold(0.5f);
     clip->addChild(colorRect({255, 255, 255, 255}, 0, 0, 120, 100));
     s->addChild(clip);
@@ -188,9 +187,8 @@ TEST_F(RendererTest, AlphaThresholdClipsToOpaqueStencilPixels) {
 
 TEST_F(RendererTest, GreyProgramTurnsRedGreyAndKeepsAlpha) {
     Image img{4, 4, {}};
-    for (int i = 0; i < 16; ++i)
-        img.pixels.insert(img.pixels.end(), {128, 0, 0, 128}); // half-clear red
-    Sprite *sprite =
+    for (int i = 0; i < 16; ++i) img.pixels.insert(img.pixels.end(), {128, 0, 0, 128}); // half-clear red
+    Sprite* sprite =
         Sprite::createWithTexture(TextureCache::getInstance().addImage("test-red", std::move(img)));
     sprite->setScale(20);
     sprite->setPosition(60, 50);
@@ -201,7 +199,7 @@ TEST_F(RendererTest, GreyProgramTurnsRedGreyAndKeepsAlpha) {
     ASSERT_TRUE(grey->link()) << "grey shader files missing under " << TG_ASSET_ROOT;
     grey->updateUniforms();
     sprite->setGLProgram(grey);
-    Scene *s = stage();
+    Scene* s = stage();
     s->addChild(sprite);
     RenderTexture rt(kWidth, kHeight);
     ASSERT_TRUE(rt.isValid());
@@ -209,7 +207,7 @@ TEST_F(RendererTest, GreyProgramTurnsRedGreyAndKeepsAlpha) {
     int w = 0, h = 0;
     auto px = renderer_->readPixels(rt, &w, &h);
     ASSERT_EQ(w, kWidth);
-    const uint8_t *p = &px[(size_t(h / 2) * w + w / 2) * 4];
+    const uint8_t* p = &px[(size_t(h / 2) * w + w / 2) * 4];
     EXPECT_NEAR(p[0], p[1], 2);
     EXPECT_NEAR(p[1], p[2], 2);
     EXPECT_GT(p[0], 60); // luminance of red (about 76), not black
@@ -217,18 +215,17 @@ TEST_F(RendererTest, GreyProgramTurnsRedGreyAndKeepsAlpha) {
 }
 
 struct LabelCase {
-    const char *name;
+    const char* name;
     Size area;
 };
 
 class LabelTest : public GLFixture, public ::testing::WithParamInterface<LabelCase> {};
 
 TEST_P(LabelTest, CentredLabelIsCentred) {
-    Scene *s = stage();
-    Label *label = Label::createWithTTF("HOH", "my/font/Helvetica Bold.ttf", 24, GetParam().area,
+    Scene* s = stage();
+    Label* label = Label::createWithTTF("HOH", "my/font/Helvetica Bold.ttf", 24, GetParam().area,
                                         TextHAlignment::CENTER, TextVAlignment::CENTER);
-    if (label->getContentSize().width <= 0)
-        GTEST_SKIP() << "font missing under " << TG_ASSET_ROOT;
+    if (label->getContentSize().width <= 0) GTEST_SKIP() << "font missing under " << TG_ASSET_ROOT;
     label->setPosition(60, 50);
     s->addChild(label);
     render(s);
@@ -246,13 +243,12 @@ TEST_P(LabelTest, CentredLabelIsCentred) {
 
 INSTANTIATE_TEST_SUITE_P(Areas, LabelTest,
                          ::testing::Values(LabelCase{"measured", {0, 0}}, LabelCase{"inArea", {110, 90}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RendererTest, LabelIsRasterisedOnlyWhenItChanges) {
-    Scene *s = stage();
-    Label *label = Label::createWithTTF("12", "my/font/Helvetica Bold.ttf", 20);
-    if (label->getContentSize().width <= 0)
-        GTEST_SKIP() << "font missing";
+    Scene* s = stage();
+    Label* label = Label::createWithTTF("12", "my/font/Helvetica Bold.ttf", 20);
+    if (label->getContentSize().width <= 0) GTEST_SKIP() << "font missing";
     label->setPosition(60, 50);
     s->addChild(label);
     render(s);
@@ -266,11 +262,11 @@ TEST_F(RendererTest, LabelIsRasterisedOnlyWhenItChanges) {
 }
 
 TEST_F(RendererTest, FiveHundredSpritesOfTenTexturesSortedTakeTenDrawCalls) {
-    Scene *s = stage();
+    Scene* s = stage();
     for (int t = 0; t < 10; ++t) {
-        Texture2D *tex = solidTexture("batch-" + std::to_string(t), uint8_t(25 * t), 100, 200, 4, 4);
+        Texture2D* tex = solidTexture("batch-" + std::to_string(t), uint8_t(25 * t), 100, 200, 4, 4);
         for (int i = 0; i < 50; ++i) {
-            Sprite *sp = Sprite::createWithTexture(tex);
+            Sprite* sp = Sprite::createWithTexture(tex);
             sp->setPosition(float((i * 7 + t * 13) % kWidth), float((i * 11 + t * 3) % kHeight));
             s->addChild(sp);
         }
@@ -280,16 +276,16 @@ TEST_F(RendererTest, FiveHundredSpritesOfTenTexturesSortedTakeTenDrawCalls) {
 }
 
 TEST_F(RendererTest, InterleavedPicturesThatDoNotOverlapStillBatch) {
-    Scene *s = stage();
-    Texture2D *tex[2] = {solidTexture("even", 255, 0, 0, 8, 8), solidTexture("odd", 0, 255, 0, 8, 8)};
+    Scene* s = stage();
+    Texture2D* tex[2] = {solidTexture("even", 255, 0, 0, 8, 8), solidTexture("odd", 0, 255, 0, 8, 8)};
     for (int i = 0; i < 12; ++i) {
-        Sprite *sp = Sprite::createWithTexture(tex[i % 2]);
+        Sprite* sp = Sprite::createWithTexture(tex[i % 2]);
         sp->setPosition(float(5 + 10 * (i % 12)), 50);
         s->addChild(sp);
     }
     // One overlapping pair keeps its order: green over red.
-    Sprite *red = Sprite::createWithTexture(tex[0]);
-    Sprite *green = Sprite::createWithTexture(tex[1]);
+    Sprite* red = Sprite::createWithTexture(tex[0]);
+    Sprite* green = Sprite::createWithTexture(tex[1]);
     red->setPosition(60, 20), green->setPosition(62, 20);
     s->addChild(red);
     s->addChild(green);
@@ -300,8 +296,8 @@ TEST_F(RendererTest, InterleavedPicturesThatDoNotOverlapStillBatch) {
 }
 
 TEST_F(RendererTest, DrawNodeSegmentHasItsWidth) {
-    Scene *s = stage();
-    DrawNode *d = DrawNode::create();
+    Scene* s = stage();
+    DrawNode* d = DrawNode::create();
     d->drawSegment({20, 50}, {100, 50}, 5, Color4F(1, 1, 1, 1));
     s->addChild(d);
     render(s);
@@ -312,7 +308,7 @@ TEST_F(RendererTest, DrawNodeSegmentHasItsWidth) {
 }
 
 TEST_F(RendererTest, RenderTextureComposesWithTransformAndAlpha) {
-    Scene *s = stage();
+    Scene* s = stage();
     s->addChild(colorRect({255, 255, 255, 255}, 0, 0, 40, 100));
     auto rt = renderer_->renderSceneToTexture(s);
     ASSERT_TRUE(rt);
@@ -329,14 +325,14 @@ TEST_F(RendererTest, RenderTextureComposesWithTransformAndAlpha) {
 TEST_F(RendererTest, TransitionDrawsThroughTheRegisteredPainter) {
     struct Painter : TransitionPainter {
         int calls = 0;
-        void paint(Renderer &r, TransitionScene &t) override {
+        void paint(Renderer& r, TransitionScene& t) override {
             ++calls;
             r.drawNode(t.getInScene());
         }
     } painter;
-    Scene *in = Scene::create();
+    Scene* in = Scene::create();
     in->addChild(colorRect({0, 0, 255, 255}, 0, 0, 120, 100));
-    TransitionScene *t = TransitionScene::create(1, in, 0);
+    TransitionScene* t = TransitionScene::create(1, in, 0);
     Renderer::setTransitionPainter(&painter);
     render(t);
     Renderer::setTransitionPainter(nullptr);
@@ -347,9 +343,9 @@ TEST_F(RendererTest, TransitionDrawsThroughTheRegisteredPainter) {
 }
 
 TEST_F(RendererTest, DesignResolutionScalesToTheFrame) {
-    GLView *view = Director::getInstance()->getOpenGLView();
+    GLView* view = Director::getInstance()->getOpenGLView();
     view->setDesignResolutionSize(60, 50, ResolutionPolicy::ShowAll); // two pixels per unit
-    Scene *s = stage();
+    Scene* s = stage();
     s->addChild(colorRect({255, 0, 0, 255}, 10, 10, 10, 10));
     render(s);
     EXPECT_TRUE(isColor(at(21, 21), 255, 0, 0)) << at(21, 21);
@@ -358,11 +354,11 @@ TEST_F(RendererTest, DesignResolutionScalesToTheFrame) {
 }
 
 TEST_F(RendererTest, ParticlesAndStreaksDrawWhereTheyAre) {
-    Scene *s = stage();
-    ParticleSystem *burst = ParticleSystem::createFlower();
+    Scene* s = stage();
+    ParticleSystem* burst = ParticleSystem::createFlower();
     burst->setPosition(30, 50);
     s->addChild(burst);
-    MotionStreak *streak =
+    MotionStreak* streak =
         MotionStreak::create(1, 1, 10, Color3B::GREEN, solidTexture("streak", 255, 255, 255));
     s->addChild(streak);
     for (int i = 0; i <= 30; ++i) {
@@ -373,8 +369,7 @@ TEST_F(RendererTest, ParticlesAndStreaksDrawWhereTheyAre) {
     auto litNear = [&](int cx, int cy, int radius) {
         int lit = 0;
         for (int y = cy - radius; y <= cy + radius; ++y)
-            for (int x = cx - radius; x <= cx + radius; ++x)
-                lit += at(x, y).r + at(x, y).g + at(x, y).b > 60;
+            for (int x = cx - radius; x <= cx + radius; ++x) lit += at(x, y).r + at(x, y).g + at(x, y).b > 60;
         return lit;
     };
     EXPECT_GT(litNear(30, 50, 15), 20);

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 class TransitionRun : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        auto *d = eng::Director::getInstance();
+        auto* d = eng::Director::getInstance();
         d->purge();
         auto view = std::make_unique<eng::GLView>("test", eng::Size(450, 800));
         view->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
@@ -62,12 +62,12 @@ protected:
 };
 
 TEST_P(TransitionRun, FinishesInHalfASecondWithTheNewSceneRunning) {
-    auto *d = eng::Director::getInstance();
-    auto *old = eng::Scene::create();
+    auto* d = eng::Director::getInstance();
+    auto* old = eng::Scene::create();
     d->runWithScene(old);
     d->step(kFrame);
-    auto *next = eng::Scene::create();
-    eng::TransitionScene *t = eng::createTransition(GetParam(), kDuration, next);
+    auto* next = eng::Scene::create();
+    eng::TransitionScene* t = eng::createTransition(GetParam(), kDuration, next);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getEffect(), GetParam());
     d->replaceScene(t);
@@ -93,8 +93,8 @@ TEST(TransitionLayout, SlideFromRightSharesOneWholePixelSeam) {
     for (float p : {0.1f, 0.37f, 0.5f, 0.9f}) {
         auto quads = eng::layoutTransition(TransitionKind::SlideInFromRight, p, eng::Size(450, 800));
         ASSERT_EQ(quads.size(), 2u);
-        const auto &out = quads[0];
-        const auto &in = quads[1];
+        const auto& out = quads[0];
+        const auto& in = quads[1];
         EXPECT_EQ(out.source, eng::QuadSource::Out);
         EXPECT_EQ(in.source, eng::QuadSource::In);
         float seam = in.pos[0].x;
@@ -116,9 +116,8 @@ protected:
     void SetUp() override {
         std::string why;
         window_ = platformtest::sharedWindow("transitions", eng::Size(kW, kH), &why);
-        if (!window_)
-            GTEST_SKIP() << "no GL ES context here: " << why;
-        auto *d = eng::Director::getInstance();
+        if (!window_) GTEST_SKIP() << "no GL ES context here: " << why;
+        auto* d = eng::Director::getInstance();
         d->purge();
         auto view = std::make_unique<eng::GLView>("test", eng::Size(kW, kH));
         view->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
@@ -134,10 +133,10 @@ protected:
         renderer_.reset();
     }
 
-    static eng::Scene *twoTone(eng::Color4B left, eng::Color4B right) {
-        auto *s = eng::Scene::create();
-        auto *l = eng::LayerColor::create(left, 225, 800);
-        auto *r = eng::LayerColor::create(right, 225, 800);
+    static eng::Scene* twoTone(eng::Color4B left, eng::Color4B right) {
+        auto* s = eng::Scene::create();
+        auto* l = eng::LayerColor::create(left, 225, 800);
+        auto* r = eng::LayerColor::create(right, 225, 800);
         r->setPosition(225, 0);
         s->addChild(l);
         s->addChild(r);
@@ -145,11 +144,11 @@ protected:
     }
 
     // Runs the old scene, starts transition `index` and moves it to `progress`.
-    eng::TransitionScene *start(int index, float progress) {
-        auto *d = eng::Director::getInstance();
+    eng::TransitionScene* start(int index, float progress) {
+        auto* d = eng::Director::getInstance();
         d->runWithScene(twoTone(kOldLeft, kOldRight));
         d->step(kFrame);
-        auto *t = eng::createTransition(index, kDuration, twoTone(kNewLeft, kNewRight));
+        auto* t = eng::createTransition(index, kDuration, twoTone(kNewLeft, kNewRight));
         d->replaceScene(t);
         d->step(kFrame);
         EXPECT_EQ(d->getRunningScene(), t);
@@ -158,7 +157,7 @@ protected:
         return t;
     }
 
-    std::vector<uint8_t> draw(eng::TransitionScene *t) {
+    std::vector<uint8_t> draw(eng::TransitionScene* t) {
         window_->beginFrame();
         renderer_->renderFrame(t);
         int w = 0, h = 0;
@@ -168,8 +167,8 @@ protected:
         return px;
     }
 
-    static eng::Color4B at(const std::vector<uint8_t> &px, int x, int y) {
-        const uint8_t *p = px.data() + (static_cast<size_t>(y) * kW + x) * 4;
+    static eng::Color4B at(const std::vector<uint8_t>& px, int x, int y) {
+        const uint8_t* p = px.data() + (static_cast<size_t>(y) * kW + x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
     static bool same(eng::Color4B a, eng::Color4B b) {
@@ -180,7 +179,7 @@ protected:
     }
 
     // Every row: `left` up to the middle, `right` from it on; one seam, nothing else in between.
-    static void expectHalves(const std::vector<uint8_t> &px, eng::Color4B left, eng::Color4B right) {
+    static void expectHalves(const std::vector<uint8_t>& px, eng::Color4B left, eng::Color4B right) {
         int bad = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
@@ -192,7 +191,7 @@ protected:
         EXPECT_EQ(bad, 0);
     }
 
-    eng::SdlWindowView *window_ = nullptr;
+    eng::SdlWindowView* window_ = nullptr;
     std::unique_ptr<eng::Renderer> renderer_;
 };
 
@@ -208,17 +207,16 @@ TEST_F(TransitionPicture, SlideInFromLeftHalfwayMirrorsIt) {
 class EveryEffectPicture : public TransitionPicture, public ::testing::WithParamInterface<int> {
 protected:
     // Share of pixels equal to the colours of one scene drawn still.
-    static double shareOf(const std::vector<uint8_t> &px, eng::Color4B left, eng::Color4B right) {
+    static double shareOf(const std::vector<uint8_t>& px, eng::Color4B left, eng::Color4B right) {
         int n = 0;
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                n += same(at(px, x, y), x < kW / 2 ? left : right);
+            for (int x = 0; x < kW; ++x) n += same(at(px, x, y), x < kW / 2 ? left : right);
         return double(n) / (kW * kH);
     }
 };
 
 TEST_P(EveryEffectPicture, StartsOnTheOldSceneEndsOnTheNewAndShowsAChangeBetween) {
-    eng::TransitionScene *t = start(GetParam(), 0);
+    eng::TransitionScene* t = start(GetParam(), 0);
     EXPECT_DOUBLE_EQ(shareOf(draw(t), kOldLeft, kOldRight), 1.0);
     t->update(kDuration / 2);
     auto mid = draw(t);

@@ -35,7 +35,7 @@ protected:
         eng::FileUtils::getInstance().setAssetRoot(previousRoot_);
     }
 
-    void picture(const std::string &name, int w, int h) {
+    void picture(const std::string& name, int w, int h) {
         std::vector<uint8_t> rgba(size_t(w * h * 4), 200);
         ASSERT_TRUE(eng::writePng(dir_.file(name), w, h, rgba));
     }
@@ -55,8 +55,8 @@ protected:
     }
 
     // Records the phases a widget reports.
-    static void record(eng::Widget *w, std::vector<Phase> &out) {
-        w->addTouchEventListener([&out](eng::Node *, Phase p) { out.push_back(p); });
+    static void record(eng::Widget* w, std::vector<Phase>& out) {
+        w->addTouchEventListener([&out](eng::Node*, Phase p) { out.push_back(p); });
     }
 
     coretest::TempDir dir_;

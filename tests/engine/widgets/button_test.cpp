@@ -20,8 +20,8 @@ namespace {
 class ButtonTest : public widgettest::WidgetFixture {
 protected:
     // A 30x30 button centred at (100, 100).
-    Button *addButton(const std::string &pressed = "") {
-        Button *b = Button::create("btn.png", pressed);
+    Button* addButton(const std::string& pressed = "") {
+        Button* b = Button::create("btn.png", pressed);
         b->setPosition(100, 100);
         scene->addChild(b);
         return b;
@@ -29,18 +29,18 @@ protected:
 };
 
 // World rectangle a slice covers.
-Rect worldRect(const Node *n) {
-    const Size &s = n->getContentSize();
+Rect worldRect(const Node* n) {
+    const Size& s = n->getContentSize();
     return n->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
 }
 
 TEST_F(ButtonTest, NineSliceStretchesEdgesAndCentreButKeepsCorners) {
-    Button *b = addButton();
+    Button* b = addButton();
     b->setScale9Enabled(true);
     b->setContentSize(Size(120, 60));
     step();
     EXPECT_EQ(b->getContentSize(), Size(120, 60));
-    Scale9Sprite *look = b->getRendererNormal();
+    Scale9Sprite* look = b->getRendererNormal();
     // Button centred at (100, 100): it spans x 40..160, y 70..130; the picture's thirds are 10 pixels.
     EXPECT_EQ(worldRect(look->getSlice(0)), Rect(40, 120, 10, 10));  // top left
     EXPECT_EQ(worldRect(look->getSlice(2)), Rect(150, 120, 10, 10)); // top right
@@ -57,7 +57,7 @@ TEST_F(ButtonTest, NineSliceStretchesEdgesAndCentreButKeepsCorners) {
 }
 
 TEST_F(ButtonTest, WithoutSlicingTheSizeIsThePicturesAndComesBackWhenSlicingStops) {
-    Button *b = addButton();
+    Button* b = addButton();
     b->setContentSize(Size(120, 60));
     EXPECT_EQ(b->getContentSize(), Size(30, 30));
     b->setScale9Enabled(true);
@@ -69,7 +69,7 @@ TEST_F(ButtonTest, WithoutSlicingTheSizeIsThePicturesAndComesBackWhenSlicingStop
 }
 
 TEST_F(ButtonTest, TooSmallForItsCornersShrinksTheCornersTogether) {
-    Scale9Sprite *s = Scale9Sprite::create("btn.png");
+    Scale9Sprite* s = Scale9Sprite::create("btn.png");
     scene->addChild(s);
     s->setAnchorPoint({0, 0});
     s->setPreferredSize(Size(12, 30));
@@ -80,7 +80,7 @@ TEST_F(ButtonTest, TooSmallForItsCornersShrinksTheCornersTogether) {
 
 // A touch gesture and the phases the button reports for it.
 struct Gesture {
-    const char *name;
+    const char* name;
     std::vector<std::pair<TouchPhase, Vec2>> steps;
     std::vector<Phase> expected;
 };
@@ -88,12 +88,11 @@ struct Gesture {
 class ButtonGestureTest : public ButtonTest, public ::testing::WithParamInterface<Gesture> {};
 
 TEST_P(ButtonGestureTest, ReportsPhases) {
-    Button *b = addButton();
+    Button* b = addButton();
     std::vector<Phase> got;
     widgettest::WidgetFixture::record(b, got);
     step();
-    for (auto &[phase, at] : GetParam().steps)
-        touch(phase, at.x, at.y);
+    for (auto& [phase, at] : GetParam().steps) touch(phase, at.x, at.y);
     EXPECT_EQ(got, GetParam().expected);
     EXPECT_FALSE(b->isHighlighted());
 }
@@ -118,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{TouchPhase::Began, kInside}, {TouchPhase::Cancelled, kInside}},
                 {Phase::BEGAN, Phase::CANCELED}},
         Gesture{"began_outside", {{TouchPhase::Began, kOutside}, {TouchPhase::Ended, kInside}}, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ButtonPhase, ValuesAreTheTouchPhaseNumbers) {
     EXPECT_EQ(int(Phase::BEGAN), 0);
@@ -130,12 +129,12 @@ TEST(ButtonPhase, ValuesAreTheTouchPhaseNumbers) {
 // A listener on a full-screen layer below the buttons: hears whatever the buttons let through.
 struct Below {
     int began = 0;
-    Layer *layer = nullptr;
-    explicit Below(Scene *scene) {
+    Layer* layer = nullptr;
+    explicit Below(Scene* scene) {
         layer = Layer::create();
         scene->addChild(layer, -1);
         auto l = EventListenerTouchOneByOne::create();
-        l->onTouchBegan = [this](Touch *, Event *) { return ++began, true; };
+        l->onTouchBegan = [this](Touch*, Event*) { return ++began, true; };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(l),
                                                                                               layer);
     }
@@ -144,7 +143,7 @@ struct Below {
 
 TEST_F(ButtonTest, DisabledButtonShowsButNeitherReactsNorSwallows) {
     Below below(scene);
-    Button *b = addButton("pressed.png");
+    Button* b = addButton("pressed.png");
     std::vector<Phase> got;
     record(b, got);
     b->setEnabled(false);
@@ -162,7 +161,7 @@ TEST_F(ButtonTest, DisabledButtonShowsButNeitherReactsNorSwallows) {
 }
 
 TEST_F(ButtonTest, DisabledWhileHeldTheReleaseDoesNotCount) {
-    Button *b = addButton();
+    Button* b = addButton();
     std::vector<Phase> got;
     record(b, got);
     step();
@@ -175,7 +174,7 @@ TEST_F(ButtonTest, DisabledWhileHeldTheReleaseDoesNotCount) {
 TEST_F(ButtonTest, SwallowSwitchDecidesWhetherWhatLiesBelowHears) {
     for (bool swallow : {true, false}) {
         Below below(scene);
-        Button *b = addButton();
+        Button* b = addButton();
         b->setSwallowTouches(swallow);
         step();
         tap(100, 100);
@@ -185,8 +184,8 @@ TEST_F(ButtonTest, SwallowSwitchDecidesWhetherWhatLiesBelowHears) {
 }
 
 TEST_F(ButtonTest, TopButtonHearsFirstWhereTwoOverlap) {
-    Button *under = addButton();
-    Button *over = addButton();
+    Button* under = addButton();
+    Button* over = addButton();
     std::vector<Phase> gotUnder, gotOver;
     record(under, gotUnder);
     record(over, gotOver);
@@ -197,12 +196,12 @@ TEST_F(ButtonTest, TopButtonHearsFirstWhereTwoOverlap) {
 }
 
 TEST_F(ButtonTest, HitTestFollowsScaledAndRotatedParents) {
-    Node *parent = Node::create();
+    Node* parent = Node::create();
     parent->setPosition(200, 200);
     parent->setScale(2);
     parent->setRotation(90); // clockwise: local +x points down
     scene->addChild(parent);
-    Button *b = Button::create("btn.png");
+    Button* b = Button::create("btn.png");
     b->setPosition(50, 0); // world centre (200, 100), 60x60 after scaling
     parent->addChild(b);
     std::vector<Phase> got;
@@ -216,9 +215,9 @@ TEST_F(ButtonTest, HitTestFollowsScaledAndRotatedParents) {
 }
 
 TEST_F(ButtonTest, HiddenButtonDoesNotReact) {
-    Node *parent = Node::create();
+    Node* parent = Node::create();
     scene->addChild(parent);
-    Button *b = Button::create("btn.png");
+    Button* b = Button::create("btn.png");
     b->setPosition(100, 100);
     parent->addChild(b);
     std::vector<Phase> got;
@@ -230,8 +229,8 @@ TEST_F(ButtonTest, HiddenButtonDoesNotReact) {
 }
 
 TEST_F(ButtonTest, PressedLookIsThePressedPictureOrASlightZoom) {
-    Button *plain = addButton();
-    Button *pictured = Button::create("btn.png", "pressed.png");
+    Button* plain = addButton();
+    Button* pictured = Button::create("btn.png", "pressed.png");
     pictured->setPosition(300, 100);
     scene->addChild(pictured);
     step();
@@ -252,7 +251,7 @@ TEST_F(ButtonTest, PressedLookIsThePressedPictureOrASlightZoom) {
 }
 
 TEST_F(ButtonTest, TintAndGreyProgramReachTheInnerPicture) {
-    Button *b = addButton();
+    Button* b = addButton();
     b->setScale9Enabled(true);
     b->setTitleText("PLAY");
     b->setColor(Color3B(128, 128, 128));
@@ -261,18 +260,17 @@ TEST_F(ButtonTest, TintAndGreyProgramReachTheInnerPicture) {
 
     auto grey = GLProgram::createWithSources("grey_test", "void main() {}", "void main() {}");
     b->getRendererNormal()->setGLProgram(grey);
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(b->getRendererNormal()->getSlice(i)->getGLProgram(), grey);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(b->getRendererNormal()->getSlice(i)->getGLProgram(), grey);
 }
 
 TEST_F(ButtonTest, TitleFillsTheButtonWithItsAlignment) {
-    Button *b = addButton();
+    Button* b = addButton();
     b->setTitleFontName("font.ttf");
     b->setTitleFontSize(40);
     b->setTitleColor(Color3B(235, 235, 235));
     b->setTitleAlignment(TextHAlignment::LEFT, TextVAlignment::BOTTOM);
     b->setTitleText("Match");
-    Label *t = b->getTitleRenderer();
+    Label* t = b->getTitleRenderer();
     EXPECT_EQ(t->getString(), "Match");
     EXPECT_EQ(t->getDimensions(), Size(30, 30));
     EXPECT_EQ(t->getPosition(), Vec2(15, 15));
@@ -289,13 +287,13 @@ struct Recorder : NodeInspector {
     std::map<std::string, std::string> texts;
     std::map<std::string, double> numbers;
     std::map<std::string, bool> flags;
-    void text(const char *k, const std::string &v) override { texts[k] = v; }
-    void number(const char *k, double v) override { numbers[k] = v; }
-    void boolean(const char *k, bool v) override { flags[k] = v; }
+    void text(const char* k, const std::string& v) override { texts[k] = v; }
+    void number(const char* k, double v) override { numbers[k] = v; }
+    void boolean(const char* k, bool v) override { flags[k] = v; }
 };
 
 TEST_F(ButtonTest, InspectReportsTitleAndEnabled) {
-    Button *b = addButton();
+    Button* b = addButton();
     b->setTitleText("PLAY");
     b->setEnabled(false);
     Recorder r;
@@ -308,7 +306,7 @@ TEST_F(ButtonTest, InspectReportsTitleAndEnabled) {
 
 TEST_F(ButtonTest, MissingPictureGivesAnEmptyButtonAndOneLogLine) {
     coretest::LogCapture log;
-    Button *b = Button::create("nope.png");
+    Button* b = Button::create("nope.png");
     scene->addChild(b);
     EXPECT_EQ(b->getContentSize(), Size(0, 0));
     tap(0, 0);
@@ -317,7 +315,7 @@ TEST_F(ButtonTest, MissingPictureGivesAnEmptyButtonAndOneLogLine) {
 }
 
 TEST_F(ButtonTest, ReaddedButtonStillListens) {
-    Button *b = addButton();
+    Button* b = addButton();
     std::vector<Phase> got;
     record(b, got);
     step();

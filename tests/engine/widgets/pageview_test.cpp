@@ -21,14 +21,14 @@ protected:
     void build(int pageCount = 3) {
         view = PageView::create();
         view->setContentSize(Size(kW, kH));
-        view->addEventListener([this](Node *sender, PageView::EventType) {
+        view->addEventListener([this](Node* sender, PageView::EventType) {
             EXPECT_EQ(sender, view);
             ++turns;
         });
         buttonPhases.assign(size_t(pageCount), {});
         for (int i = 0; i < pageCount; ++i) {
-            Layout *page = Layout::create();
-            Button *b = Button::create("btn.png");
+            Layout* page = Layout::create();
+            Button* b = Button::create("btn.png");
             b->setPosition(kW / 2, kH / 2);
             b->setSwallowTouches(false);
             record(b, buttonPhases[size_t(i)]);
@@ -40,7 +40,7 @@ protected:
     }
     void settle() { step(40); }
 
-    PageView *view = nullptr;
+    PageView* view = nullptr;
     int turns = 0;
     std::vector<std::vector<Phase>> buttonPhases{};
 };
@@ -52,17 +52,16 @@ TEST_F(PageViewTest, PagesSitSideBySideInsideAClipToTheView) {
         EXPECT_EQ(view->getPage(i)->getContentSize(), Size(kW, kH));
         EXPECT_EQ(view->getPage(i)->getPosition(), Vec2(i * kW, 0));
     }
-    ClippingNode *clip = view->getClippingNode();
+    ClippingNode* clip = view->getClippingNode();
     ASSERT_NE(clip->getStencil(), nullptr);
     EXPECT_EQ(clip->getStencil()->getContentSize(), Size(kW, kH));
-    for (Node *n = view->getPage(2); n != view; n = n->getParent())
-        ASSERT_NE(n, nullptr);
+    for (Node* n = view->getPage(2); n != view; n = n->getParent()) ASSERT_NE(n, nullptr);
     EXPECT_EQ(view->getPage(2)->getParent()->getParent(), clip);
 }
 
 // A drag of dx from a page, and where the view comes to rest.
 struct DragCase {
-    const char *name;
+    const char* name;
     int startPage;
     float dx;
     int restPage;
@@ -73,7 +72,7 @@ class PageViewDragTest : public PageViewTest, public ::testing::WithParamInterfa
 
 TEST_P(PageViewDragTest, SnapsToTheNearerPage) {
     build();
-    const DragCase &c = GetParam();
+    const DragCase& c = GetParam();
     view->setCurrentPageIndex(c.startPage);
     float x0 = c.dx < 0 ? 400 : 40;
     drag(x0, x0 + c.dx, kDragY);
@@ -92,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, PageViewDragTest,
                                            DragCase{"back_to_the_first", 1, 300, 0, 1},
                                            DragCase{"first_page_pulled_right_bounces", 0, 150, 0, 0},
                                            DragCase{"last_page_pulled_left_bounces", 2, -300, 2, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageViewTest, PullingPastTheFirstPageOvershootsWithResistanceThenSpringsBack) {
     build();
@@ -155,12 +154,12 @@ TEST_F(PageViewTest, SmallJitterOnAButtonStillPresses) {
 
 TEST_F(PageViewTest, SwallowSwitchLetsTheScreenBelowSeeTheTouch) {
     build();
-    Layer *layer = Layer::create();
+    Layer* layer = Layer::create();
     scene->addChild(layer, -1);
     int ended = 0;
     auto l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [](Touch *, Event *) { return true; };
-    l->onTouchEnded = [&ended](Touch *, Event *) { ++ended; };
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    l->onTouchEnded = [&ended](Touch*, Event*) { ++ended; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(l),
                                                                                           layer);
     step();
@@ -193,12 +192,11 @@ TEST_F(PageViewTest, InspectReportsThePage) {
     view->setCurrentPageIndex(2);
     struct : NodeInspector {
         double page = -1;
-        void text(const char *, const std::string &) override {}
-        void number(const char *k, double v) override {
-            if (std::string(k) == "page")
-                page = v;
+        void text(const char*, const std::string&) override {}
+        void number(const char* k, double v) override {
+            if (std::string(k) == "page") page = v;
         }
-        void boolean(const char *, bool) override {}
+        void boolean(const char*, bool) override {}
     } r;
     view->inspect(r);
     EXPECT_EQ(r.page, 2);

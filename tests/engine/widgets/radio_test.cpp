@@ -16,7 +16,7 @@ protected:
         group = RadioButtonGroup::create();
         scene->addChild(group);
         for (int i = 0; i < 4; ++i) {
-            RadioButton *b = RadioButton::create("off.png", "on.png");
+            RadioButton* b = RadioButton::create("off.png", "on.png");
             b->setPosition(50.f + 50 * i, 300);
             scene->addChild(b, 1);
             group->addRadioButton(b);
@@ -26,13 +26,12 @@ protected:
     }
     std::vector<bool> states() const {
         std::vector<bool> s;
-        for (auto *b : buttons)
-            s.push_back(b->isSelected());
+        for (auto* b : buttons) s.push_back(b->isSelected());
         return s;
     }
 
-    RadioButtonGroup *group = nullptr;
-    std::vector<RadioButton *> buttons;
+    RadioButtonGroup* group = nullptr;
+    std::vector<RadioButton*> buttons;
 };
 
 TEST_F(RadioTest, FirstButtonAddedIsSelected) {
@@ -66,7 +65,7 @@ TEST_F(RadioTest, SelectingInCodeGoesThroughTheGroup) {
 
 TEST_F(RadioTest, ButtonSelectedBeforeJoiningTakesTheSelection) {
     build();
-    RadioButton *extra = RadioButton::create("off.png", "on.png");
+    RadioButton* extra = RadioButton::create("off.png", "on.png");
     scene->addChild(extra);
     extra->setSelected(true);
     group->addRadioButton(extra);
@@ -78,11 +77,11 @@ TEST_F(RadioTest, EventsReportSelectionChanges) {
     build();
     std::vector<std::pair<int, RadioButton::EventType>> events;
     for (int i = 0; i < 4; ++i)
-        buttons[size_t(i)]->addEventListener([&events, i](RadioButton *, RadioButton::EventType t) {
+        buttons[size_t(i)]->addEventListener([&events, i](RadioButton*, RadioButton::EventType t) {
             events.push_back({i, t});
         });
     int groupIndex = -1;
-    group->addEventListener([&groupIndex](RadioButton *, int index) { groupIndex = index; });
+    group->addEventListener([&groupIndex](RadioButton*, int index) { groupIndex = index; });
     tap(200, 300);
     using T = RadioButton::EventType;
     EXPECT_EQ(events, (std::vector<std::pair<int, T>>{{0, T::UNSELECTED}, {3, T::SELECTED}}));
@@ -116,11 +115,10 @@ TEST_F(RadioTest, InspectReportsSelected) {
     build();
     struct : NodeInspector {
         bool selected = false;
-        void text(const char *, const std::string &) override {}
-        void number(const char *, double) override {}
-        void boolean(const char *k, bool v) override {
-            if (std::string(k) == "selected")
-                selected = v;
+        void text(const char*, const std::string&) override {}
+        void number(const char*, double) override {}
+        void boolean(const char* k, bool v) override {
+            if (std::string(k) == "selected") selected = v;
         }
     } r;
     buttons[0]->inspect(r);

@@ -16,8 +16,8 @@ namespace {
 class SliderTest : public widgettest::WidgetFixture {
 protected:
     // The time bar's build: track and progress from one picture, a thumb; 200x10 centred at (225, 700).
-    Slider *addBar() {
-        Slider *s = Slider::create();
+    Slider* addBar() {
+        Slider* s = Slider::create();
         s->loadBarTexture("bar.png");
         s->loadProgressBarTexture("bar.png");
         s->loadSlidBallTextures("ball.png");
@@ -35,7 +35,7 @@ struct PercentCase {
 class SliderPercentTest : public SliderTest, public ::testing::WithParamInterface<PercentCase> {};
 
 TEST_P(SliderPercentTest, ClampsToTheRange) {
-    Slider *s = addBar();
+    Slider* s = addBar();
     s->setPercent(GetParam().in);
     EXPECT_FLOAT_EQ(s->getPercent(), GetParam().out);
 }
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SliderPercentTest,
                                            PercentCase{std::numeric_limits<float>::quiet_NaN(), 0}));
 
 TEST_F(SliderTest, ProgressAndThumbFollowThePercent) {
-    Slider *s = addBar();
+    Slider* s = addBar();
     EXPECT_EQ(s->getContentSize(), Size(200, 10));
     EXPECT_FALSE(s->getProgressBarRenderer()->isVisible());
     s->setPercent(25);
@@ -58,8 +58,8 @@ TEST_F(SliderTest, ProgressAndThumbFollowThePercent) {
 }
 
 TEST_F(SliderTest, ThumbRunsActionsThatCanBePaused) {
-    Slider *s = addBar();
-    Node *thumb = s->getSlidBallRenderer();
+    Slider* s = addBar();
+    Node* thumb = s->getSlidBallRenderer();
     thumb->runAction(ScaleTo::create(1, 0.9f, 1.1f));
     step(31);
     EXPECT_NEAR(thumb->getScaleX(), 0.95f, 0.01f);
@@ -69,11 +69,10 @@ TEST_F(SliderTest, ThumbRunsActionsThatCanBePaused) {
 }
 
 TEST_F(SliderTest, DragSetsThePercentUntilTheListenerIsRemoved) {
-    Slider *s = addBar();
+    Slider* s = addBar();
     int changes = 0;
-    s->addEventListener([&changes](Node *, Slider::EventType t) {
-        if (t == Slider::EventType::ON_PERCENTAGE_CHANGED)
-            ++changes;
+    s->addEventListener([&changes](Node*, Slider::EventType t) {
+        if (t == Slider::EventType::ON_PERCENTAGE_CHANGED) ++changes;
     });
     // The bar spans x 125..325.
     touch(TouchPhase::Began, 175, 700);
@@ -90,7 +89,7 @@ TEST_F(SliderTest, DragSetsThePercentUntilTheListenerIsRemoved) {
 }
 
 TEST_F(SliderTest, ListenerRemovedBeforeTheBarIsAddedStaysRemoved) {
-    Slider *s = Slider::create("bar.png", "ball.png");
+    Slider* s = Slider::create("bar.png", "ball.png");
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(s);
     s->setPosition(225, 700);
     scene->addChild(s);
@@ -100,16 +99,15 @@ TEST_F(SliderTest, ListenerRemovedBeforeTheBarIsAddedStaysRemoved) {
 }
 
 TEST_F(SliderTest, InspectReportsThePercent) {
-    Slider *s = addBar();
+    Slider* s = addBar();
     s->setPercent(12.5f);
     struct : NodeInspector {
         double percent = -1;
-        void text(const char *, const std::string &) override {}
-        void number(const char *k, double v) override {
-            if (std::string(k) == "percent")
-                percent = v;
+        void text(const char*, const std::string&) override {}
+        void number(const char* k, double v) override {
+            if (std::string(k) == "percent") percent = v;
         }
-        void boolean(const char *, bool) override {}
+        void boolean(const char*, bool) override {}
     } r;
     s->inspect(r);
     EXPECT_DOUBLE_EQ(r.percent, 12.5);
