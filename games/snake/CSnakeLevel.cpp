@@ -14,54 +14,45 @@ namespace tg {
 
 namespace {
 
-const char *const kHeadPicture = "my/btn/snake.png";
-const char *const kLinePicture = "my/btn/line.png";
-const char *const kStarsPicture = "my/btn/stars.png";
+const char* const kHeadPicture = "my/btn/snake.png";
+const char* const kLinePicture = "my/btn/line.png";
+const char* const kStarsPicture = "my/btn/stars.png";
 const eng::Color3B kPressedTint{128, 128, 128};
 const eng::Color3B kNormalTint{255, 255, 255};
 
 // The node names of the segments and the candy, so a script can follow the snake.
-const char *const kHeadName = "head";
-const char *const kBodyName = "body";
-const char *const kFoodName = "food";
+const char* const kHeadName = "head";
+const char* const kBodyName = "body";
+const char* const kFoodName = "food";
 
-int randomBelow(int n) {
-    return eng::Random::shared().uniformInt(0, n - 1);
-}
+int randomBelow(int n) { return eng::Random::shared().uniformInt(0, n - 1); }
 
 } // namespace
 
-eng::Scene *CSnakeLevel::createScene() {
-    return createLevelScene<CSnakeLevel>();
-}
+eng::Scene* CSnakeLevel::createScene() { return createLevelScene<CSnakeLevel>(); }
 
-CSnakeLevel *CSnakeLevel::create() {
-    return eng::createNode<CSnakeLevel>();
-}
+CSnakeLevel* CSnakeLevel::create() { return eng::createNode<CSnakeLevel>(); }
 
 CSnakeLevel::CSnakeLevel() : CLevelFrame(LevelSettings{kGameSnake}) {}
 
-std::unique_ptr<SnakeModel> CSnakeLevel::makeModel() const {
-    return std::make_unique<SnakeModel>();
-}
+std::unique_ptr<SnakeModel> CSnakeLevel::makeModel() const { return std::make_unique<SnakeModel>(); }
 
 eng::Vec2 CSnakeLevel::cellPosition(int cell) const {
     auto it = m_mapPos.find(cell);
     return it == m_mapPos.end() ? eng::Vec2() : it->second;
 }
 
-eng::ParticleSystem *CSnakeLevel::cellParticles(int cell) const {
+eng::ParticleSystem* CSnakeLevel::cellParticles(int cell) const {
     auto it = m_mapLizi.find(cell);
     return it == m_mapLizi.end() ? nullptr : it->second;
 }
 
-eng::Sprite *CSnakeLevel::makeCellSprite(const std::string &file, int cell, int zOrder,
-                                         const std::string &name) {
-    auto *sprite = eng::Sprite::create(file);
+eng::Sprite* CSnakeLevel::makeCellSprite(const std::string& file, int cell, int zOrder,
+                                         const std::string& name) {
+    auto* sprite = eng::Sprite::create(file);
     sprite->setPosition(cellPosition(cell));
     const float w = sprite->getContentSize().width;
-    if (w > 0)
-        sprite->setScale(kCellSize / w);
+    if (w > 0) sprite->setScale(kCellSize / w);
     addChild(sprite, zOrder, name);
     return sprite;
 }
@@ -79,19 +70,18 @@ bool CSnakeLevel::buildGame() {
     }
 
     // Borders.
-    auto *bottom = eng::Sprite::create(kLinePicture);
+    auto* bottom = eng::Sprite::create(kLinePicture);
     const float lh = bottom->getContentSize().height;
     const float lw = bottom->getContentSize().width;
     bottom->setPosition(viewW / 2, viewH - ph - fieldHeight - lh / 2);
     addChild(bottom, 1);
-    auto *top = eng::Sprite::create(kLinePicture);
+    auto* top = eng::Sprite::create(kLinePicture);
     top->setPosition(viewW / 2, viewH - ph - lh / 2);
     addChild(top, 1);
     for (float x : {left, left + 450}) {
-        auto *side = eng::Sprite::create(kLinePicture);
+        auto* side = eng::Sprite::create(kLinePicture);
         side->setPosition(x, viewH - ph - fieldHeight / 2);
-        if (lw > 0)
-            side->setScaleX(fieldHeight / lw);
+        if (lw > 0) side->setScaleX(fieldHeight / lw);
         side->setRotation(90);
         addChild(side, 1);
     }
@@ -99,8 +89,8 @@ bool CSnakeLevel::buildGame() {
     // Direction buttons in the strip under the field: sideways at the quarters, up over down between.
     const float H = bottom->getPositionY() - lh / 2;
     struct ButtonPlace {
-        const char *name;
-        const char *picture;
+        const char* name;
+        const char* picture;
         bool turned;
         float x, y, w, h;
     };
@@ -110,15 +100,14 @@ bool CSnakeLevel::buildGame() {
         {"left", "my/btn/right.png", true, left + 56.25f, H / 2, 112.5f, H},
         {"right", "my/btn/right.png", false, left + 450 - 56.25f, H / 2, 112.5f, H},
     };
-    for (const ButtonPlace &p : places) {
-        auto *button = eng::Button::create(p.picture, p.picture);
+    for (const ButtonPlace& p : places) {
+        auto* button = eng::Button::create(p.picture, p.picture);
         button->setScale9Enabled(true);
         button->setContentSize({p.w, p.h});
-        if (p.turned)
-            button->setRotation(180);
+        if (p.turned) button->setRotation(180);
         button->setPosition(p.x, p.y);
         button->addTouchEventListener(
-            [this](eng::Node *sender, eng::Widget::TouchEventType type) { touchEvent(sender, type); });
+            [this](eng::Node* sender, eng::Widget::TouchEventType type) { touchEvent(sender, type); });
         addChild(button, 1, p.name);
     }
 
@@ -128,8 +117,8 @@ bool CSnakeLevel::buildGame() {
         for (int c = 0; c < SnakeModel::kColumns; ++c)
             m_mapPos[SnakeModel::kColumns * r + c + 1] = {left + 15 + kCellSize * c,
                                                           fieldBottom + 15 + kCellSize * r};
-    for (auto &[cell, pos] : m_mapPos) {
-        auto *burst = eng::ParticleSystem::createFlower();
+    for (auto& [cell, pos] : m_mapPos) {
+        auto* burst = eng::ParticleSystem::createFlower();
         burst->setTexture(kStarsPicture);
         burst->setLife(0.3f);
         burst->setLifeVar(0);
@@ -145,10 +134,10 @@ bool CSnakeLevel::buildGame() {
 
     // The snake, then its first candy.
     m_model = makeModel();
-    const std::vector<int> &cells = m_model->cells();
+    const std::vector<int>& cells = m_model->cells();
     for (size_t i = 0; i < cells.size(); ++i) {
         const bool head = i == 0;
-        auto *sprite = makeCellSprite(head ? kHeadPicture : m_vCandy[randomBelow(kCandyCount)], cells[i], 1,
+        auto* sprite = makeCellSprite(head ? kHeadPicture : m_vCandy[randomBelow(kCandyCount)], cells[i], 1,
                                       head ? kHeadName : kBodyName);
         m_vSnake.push_back({sprite, cells[i]});
     }
@@ -172,8 +161,7 @@ void CSnakeLevel::CreateFood() {
 }
 
 void CSnakeLevel::gameTick(float dt) {
-    if (m_model->direction() == kMoveNotStarted)
-        return;
+    if (m_model->direction() == kMoveNotStarted) return;
     m_fMoveTime -= dt;
     if (m_fMoveTime <= 0) {
         m_fMoveTime = m_fMoveInterval;
@@ -182,33 +170,25 @@ void CSnakeLevel::gameTick(float dt) {
 }
 
 void CSnakeLevel::endGame(int burstCell) {
-    if (eng::ParticleSystem *burst = cellParticles(burstCell))
-        burst->resetSystem();
+    if (eng::ParticleSystem* burst = cellParticles(burstCell)) burst->resetSystem();
     m_bGameOver = true;
     popupLayer();
 }
 
 void CSnakeLevel::SnakeMove() {
-    if (m_bPause || m_bGameOver)
-        return;
+    if (m_bPause || m_bGameOver) return;
     const SnakeModel::Step step = m_model->step();
     switch (step.outcome) {
-    case SnakeModel::Outcome::Waiting:
-        return;
-    case SnakeModel::Outcome::HitBorder:
-        endGame(step.from);
-        return;
+    case SnakeModel::Outcome::Waiting: return;
+    case SnakeModel::Outcome::HitBorder: endGame(step.from); return;
     case SnakeModel::Outcome::HitSelf:
         PlaySoundAndMusic(kSoundHit);
         endGame(step.from);
         return;
-    case SnakeModel::Outcome::Ate:
-        PlaySoundAndMusic(kSoundClick);
-        break;
-    case SnakeModel::Outcome::Moved:
-        break;
+    case SnakeModel::Outcome::Ate: PlaySoundAndMusic(kSoundClick); break;
+    case SnakeModel::Outcome::Moved: break;
     }
-    const std::vector<int> &cells = m_model->cells();
+    const std::vector<int>& cells = m_model->cells();
     for (size_t i = 0; i < m_vSnake.size(); ++i) {
         m_vSnake[i].cell = cells[i];
         m_vSnake[i].sprite->setPosition(cellPosition(cells[i]));
@@ -223,25 +203,22 @@ void CSnakeLevel::SnakeMove() {
     }
 }
 
-void CSnakeLevel::touchEvent(eng::Node *sender, eng::Widget::TouchEventType type) {
+void CSnakeLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
     switch (type) {
     case eng::Widget::TouchEventType::BEGAN:
         PlaySoundAndMusic(kSoundClick);
         sender->setColor(kPressedTint);
         return;
-    case eng::Widget::TouchEventType::CANCELED:
-        sender->setColor(kNormalTint);
-        return;
+    case eng::Widget::TouchEventType::CANCELED: sender->setColor(kNormalTint); return;
     case eng::Widget::TouchEventType::ENDED:
         sender->setColor(kNormalTint);
         press(sender->getName());
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
-void CSnakeLevel::press(const std::string &name) {
+void CSnakeLevel::press(const std::string& name) {
     int direction = kMoveNotStarted;
     if (name == "up")
         direction = kMoveUp;
@@ -251,35 +228,23 @@ void CSnakeLevel::press(const std::string &name) {
         direction = kMoveLeft;
     else if (name == "right")
         direction = kMoveRight;
-    if (!m_model->turn(direction))
-        return;
+    if (!m_model->turn(direction)) return;
     m_fMoveTime = m_fMoveInterval;
     SnakeMove();
 }
 
 void CSnakeLevel::onKeyReleased(int keyCode) {
-    const char *name = nullptr;
+    const char* name = nullptr;
     switch (static_cast<eng::KeyCode>(keyCode)) {
-    case eng::KeyCode::KEY_LEFT_ARROW:
-        name = "left";
-        break;
-    case eng::KeyCode::KEY_RIGHT_ARROW:
-        name = "right";
-        break;
-    case eng::KeyCode::KEY_UP_ARROW:
-        name = "up";
-        break;
-    case eng::KeyCode::KEY_DOWN_ARROW:
-        name = "down";
-        break;
-    default:
-        CLevelFrame::onKeyReleased(keyCode);
-        return;
+    case eng::KeyCode::KEY_LEFT_ARROW: name = "left"; break;
+    case eng::KeyCode::KEY_RIGHT_ARROW: name = "right"; break;
+    case eng::KeyCode::KEY_UP_ARROW: name = "up"; break;
+    case eng::KeyCode::KEY_DOWN_ARROW: name = "down"; break;
+    default: CLevelFrame::onKeyReleased(keyCode); return;
     }
     // A tap on the button could not reach it under a dialog, and neither does the key.
-    if (m_bPause || m_bGameOver || getChildByTag(kPopTag))
-        return;
-    if (eng::Node *button = getChildByName(name)) {
+    if (m_bPause || m_bGameOver || getChildByTag(kPopTag)) return;
+    if (eng::Node* button = getChildByName(name)) {
         touchEvent(button, eng::Widget::TouchEventType::BEGAN);
         touchEvent(button, eng::Widget::TouchEventType::ENDED);
     }

@@ -20,7 +20,7 @@ namespace tg {
 
 // One segment of the snake.
 struct tagSnakeMove {
-    eng::Sprite *sprite = nullptr; // child of the layer
+    eng::Sprite* sprite = nullptr; // child of the layer
     int cell = SnakeModel::kNoCell;
 };
 
@@ -31,22 +31,22 @@ public:
     static constexpr int kCandyCount = 10;
     static constexpr int kFoodPoints = 10;
 
-    static eng::Scene *createScene();
-    static CSnakeLevel *create();
+    static eng::Scene* createScene();
+    static CSnakeLevel* create();
 
     CSnakeLevel();
     std::string getClassName() const override { return "CSnakeLevel"; }
 
     void SnakeMove();
     void CreateFood();
-    void touchEvent(eng::Node *sender, eng::Widget::TouchEventType type);
+    void touchEvent(eng::Node* sender, eng::Widget::TouchEventType type);
     void onKeyReleased(int keyCode) override;
 
-    const SnakeModel &model() const { return *m_model; }
-    const std::vector<tagSnakeMove> &segments() const { return m_vSnake; }
-    eng::Sprite *foodSprite() const { return m_pFood; }
+    const SnakeModel& model() const { return *m_model; }
+    const std::vector<tagSnakeMove>& segments() const { return m_vSnake; }
+    eng::Sprite* foodSprite() const { return m_pFood; }
     eng::Vec2 cellPosition(int cell) const;
-    eng::ParticleSystem *cellParticles(int cell) const;
+    eng::ParticleSystem* cellParticles(int cell) const;
     float moveCountdown() const { return m_fMoveTime; }
 
 protected:
@@ -54,19 +54,19 @@ protected:
     virtual std::unique_ptr<SnakeModel> makeModel() const;
     bool buildGame() override;
     void gameTick(float dt) override;
-    eng::Scene *createSameScene() override { return createScene(); }
+    eng::Scene* createSameScene() override { return createScene(); }
 
 private:
-    void press(const std::string &name);
+    void press(const std::string& name);
     void endGame(int burstCell);
-    eng::Sprite *makeCellSprite(const std::string &file, int cell, int zOrder, const std::string &name);
+    eng::Sprite* makeCellSprite(const std::string& file, int cell, int zOrder, const std::string& name);
 
     std::unique_ptr<SnakeModel> m_model;
-    std::vector<tagSnakeMove> m_vSnake;             // head first
-    std::map<int, eng::Vec2> m_mapPos;              // cell -> centre in layer coordinates
-    std::map<int, eng::ParticleSystem *> m_mapLizi; // cell -> stopped star burst ("particles")
-    std::vector<std::string> m_vCandy;              // pictures of food and body
-    eng::Sprite *m_pFood = nullptr;
+    std::vector<tagSnakeMove> m_vSnake;            // head first
+    std::map<int, eng::Vec2> m_mapPos;             // cell -> centre in layer coordinates
+    std::map<int, eng::ParticleSystem*> m_mapLizi; // cell -> stopped star burst ("particles")
+    std::vector<std::string> m_vCandy;             // pictures of food and body
+    eng::Sprite* m_pFood = nullptr;
     float m_fMoveInterval = kMoveIntervalSeconds;
     float m_fMoveTime = kMoveIntervalSeconds; // until the next automatic move
 };

@@ -6,48 +6,34 @@ namespace tg {
 
 SnakeModel::SnakeModel(std::vector<int> body, int direction, bool startLock)
     : cells_(std::move(body)), direction_(direction), startLock_(startLock) {
-    for (int cell : cells_)
-        state_[cell] = kSnake;
+    for (int cell : cells_) state_[cell] = kSnake;
     free_.reserve(kCellCount);
     for (int cell = 1; cell <= kCellCount; ++cell)
-        if (state_[cell] == kFree)
-            free_.push_back(cell);
+        if (state_[cell] == kFree) free_.push_back(cell);
 }
 
 bool SnakeModel::turn(int direction) {
     bool refused = false;
     switch (direction) {
-    case kMoveUp:
-        refused = direction_ == kMoveDown;
-        break;
-    case kMoveDown:
-        refused = direction_ == kMoveUp;
-        break;
-    case kMoveLeft:
-        refused = startLock_ || direction_ == kMoveRight;
-        break;
-    case kMoveRight:
-        refused = direction_ == kMoveLeft;
-        break;
-    default:
-        refused = true;
+    case kMoveUp: refused = direction_ == kMoveDown; break;
+    case kMoveDown: refused = direction_ == kMoveUp; break;
+    case kMoveLeft: refused = startLock_ || direction_ == kMoveRight; break;
+    case kMoveRight: refused = direction_ == kMoveLeft; break;
+    default: refused = true;
     }
-    if (!refused)
-        direction_ = direction;
+    if (!refused) direction_ = direction;
     return !refused;
 }
 
 void SnakeModel::removeFree(int cell) {
     auto it = std::find(free_.begin(), free_.end(), cell);
-    if (it != free_.end())
-        free_.erase(it);
+    if (it != free_.end()) free_.erase(it);
 }
 
 // Every segment takes its predecessor's old cell; the head takes `into`.
-void SnakeModel::shift(int into, Step &step) {
+void SnakeModel::shift(int into, Step& step) {
     int carried = into;
-    for (int &cell : cells_)
-        std::swap(cell, carried);
+    for (int& cell : cells_) std::swap(cell, carried);
     state_[into] = kSnake;
     lastStepHead_ = into;
     step.tail = carried;
@@ -55,8 +41,7 @@ void SnakeModel::shift(int into, Step &step) {
 
 SnakeModel::Step SnakeModel::step() {
     Step result;
-    if (direction_ == kMoveNotStarted)
-        return result;
+    if (direction_ == kMoveNotStarted) return result;
     startLock_ = false;
     const int h = head();
     result.from = h;
@@ -75,9 +60,7 @@ SnakeModel::Step SnakeModel::step() {
         border = h > kCellCount - kColumns;
         delta = kColumns;
         break;
-    default:
-        border = h <= kColumns;
-        delta = -kColumns;
+    default: border = h <= kColumns; delta = -kColumns;
     }
     if (border) {
         result.outcome = Outcome::HitBorder;
@@ -102,8 +85,7 @@ SnakeModel::Step SnakeModel::step() {
 }
 
 bool SnakeModel::placeFood(int index) {
-    if (index < 0 || index >= static_cast<int>(free_.size()))
-        return false;
+    if (index < 0 || index >= static_cast<int>(free_.size())) return false;
     food_ = free_[index];
     state_[food_] = kFood;
     free_.erase(free_.begin() + index);

@@ -37,9 +37,9 @@ public:
     explicit SnakeModel(std::vector<int> body = startCells(), int direction = kMoveNotStarted,
                         bool startLock = true);
 
-    const std::vector<int> &cells() const { return cells_; }
+    const std::vector<int>& cells() const { return cells_; }
     int head() const { return cells_.front(); }
-    const std::vector<int> &freeCells() const { return free_; }
+    const std::vector<int>& freeCells() const { return free_; }
     bool isFree(int cell) const { return cell >= 1 && cell <= kCellCount && state_[cell] == kFree; }
     int food() const { return food_; }
     int direction() const { return direction_; }
@@ -58,7 +58,7 @@ public:
 private:
     enum : uint8_t { kFree, kSnake, kFood };
     void removeFree(int cell);
-    void shift(int into, Step &step);
+    void shift(int into, Step& step);
 
     std::vector<int> cells_;
     std::vector<int> free_; // insertion order: random picks index into it

@@ -16,23 +16,21 @@ class Scene;
 namespace soak {
 
 struct SoakGame {
-    const char *name; // the test's name
+    const char* name; // the test's name
     int gameIndex;    // g_ePlayType while it runs; its layer's frame settings carry the same index
-    eng::Scene *(*createScene)();
+    eng::Scene* (*createScene)();
     // Empty while the layer's state is consistent, otherwise what is wrong with it.
-    std::string (*check)(eng::Node *layer);
+    std::string (*check)(eng::Node* layer);
     // Optional: the control a simple player would tap now (null: none; it then leaves the game alone).
-    const char *(*suggest)(eng::Node *layer);
+    const char* (*suggest)(eng::Node* layer);
 };
 
 // Names the row in test output.
-inline void PrintTo(const SoakGame &game, std::ostream *os) {
-    *os << game.name;
-}
+inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; }
 
 // tests/games/snake/snake_soak.cpp
-std::string checkSnake(eng::Node *layer);
-const char *suggestSnake(eng::Node *layer);
+std::string checkSnake(eng::Node* layer);
+const char* suggestSnake(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},

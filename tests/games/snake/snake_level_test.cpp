@@ -28,19 +28,19 @@ protected:
     std::unique_ptr<SnakeModel> makeModel() const override { return std::make_unique<SnakeModel>(nextBody); }
 };
 
-const char *const kClick = "my/sound/btn.mp3";
-const char *const kHit = "my/sound/pz.mp3";
+const char* const kClick = "my/sound/btn.mp3";
+const char* const kHit = "my/sound/pz.mp3";
 
 class SnakeLevelTest : public ShellTest {
 protected:
-    tg::CSnakeLevel *start(eng::Size frame = {450, 800}) {
+    tg::CSnakeLevel* start(eng::Size frame = {450, 800}) {
         boot(frame);
         tg::g_ePlayType = tg::kGameSnake;
         eng::Director::getInstance()->replaceScene(tg::CSnakeLevel::createScene());
         h->step(1);
         return level();
     }
-    tg::CSnakeLevel *startWith(std::vector<int> body) {
+    tg::CSnakeLevel* startWith(std::vector<int> body) {
         boot();
         tg::g_ePlayType = tg::kGameSnake;
         TestSnake::nextBody = std::move(body);
@@ -48,21 +48,21 @@ protected:
         h->step(1);
         return level();
     }
-    tg::CSnakeLevel *level() { return dynamic_cast<tg::CSnakeLevel *>(layer()); }
+    tg::CSnakeLevel* level() { return dynamic_cast<tg::CSnakeLevel*>(layer()); }
     int head() { return level()->model().head(); }
-    void press(const char *button) { tapNode(button); }
+    void press(const char* button) { tapNode(button); }
     int clicks() { return countSounds(h->sounds(), "play", kClick); }
     int hits() { return countSounds(h->sounds(), "play", kHit); }
-    tg::CPopDlg *dialog() { return dynamic_cast<tg::CPopDlg *>(level()->getChildByTag(tg::kPopTag)); }
+    tg::CPopDlg* dialog() { return dynamic_cast<tg::CPopDlg*>(level()->getChildByTag(tg::kPopTag)); }
 
     // Presses buttons until the head reaches `target`, never reversing, leaving the field or biting.
     void steerTo(int target) {
         for (int presses = 0; presses < 60 && head() != target; ++presses) {
-            const SnakeModel &m = level()->model();
+            const SnakeModel& m = level()->model();
             const int h0 = head(), dc = SnakeModel::column(target) - SnakeModel::column(h0),
                       dr = SnakeModel::row(target) - SnakeModel::row(h0);
             struct Option {
-                const char *name;
+                const char* name;
                 int direction, next;
                 bool closer;
             };
@@ -72,21 +72,17 @@ protected:
                 {"up", tg::kMoveUp, SnakeModel::row(h0) < 16 ? h0 + 15 : 0, dr > 0},
                 {"down", tg::kMoveDown, SnakeModel::row(h0) > 0 ? h0 - 15 : 0, dr < 0},
             };
-            auto allowed = [&](const Option &o) {
+            auto allowed = [&](const Option& o) {
                 const int reverse[] = {tg::kMoveRight, tg::kMoveLeft, tg::kMoveDown, tg::kMoveUp};
-                if (o.next == 0 || m.direction() == reverse[o.direction])
-                    return false;
-                if (o.direction == tg::kMoveLeft && m.startLocked())
-                    return false;
+                if (o.next == 0 || m.direction() == reverse[o.direction]) return false;
+                if (o.direction == tg::kMoveLeft && m.startLocked()) return false;
                 return m.isFree(o.next) || o.next == m.food();
             };
-            const Option *pick = nullptr;
-            for (auto &o : options)
-                if (!pick && o.closer && allowed(o))
-                    pick = &o;
-            for (auto &o : options)
-                if (!pick && allowed(o))
-                    pick = &o;
+            const Option* pick = nullptr;
+            for (auto& o : options)
+                if (!pick && o.closer && allowed(o)) pick = &o;
+            for (auto& o : options)
+                if (!pick && allowed(o)) pick = &o;
             ASSERT_NE(pick, nullptr) << "boxed in at " << h0;
             h->clearSounds(); // what is left afterwards belongs to the last press
             press(pick->name);
@@ -107,14 +103,14 @@ TEST_F(SnakeLevelTest, OpensFromItsTileOnTheGameSelect) {
 }
 
 TEST_F(SnakeLevelTest, FieldUnderThePanelAndButtonsFillTheStripBelowOnATallScreen) {
-    auto *l = start({600, 1200}); // visible 450 x 900, design rectangle centred
+    auto* l = start({600, 1200}); // visible 450 x 900, design rectangle centred
     ASSERT_FLOAT_EQ(tg::g_viewSize.height, 900);
     const float x0 = tg::g_vStart.x, top = 900 - l->panelHeight();
     EXPECT_EQ(l->cellPosition(1), eng::Vec2(x0 + 15, top - 510 - 2 + 15)); // over the bottom line's centre
     EXPECT_EQ(l->cellPosition(255), eng::Vec2(x0 + 435, top - 2 - 15));
     const float H = top - 510 - 4;
-    auto *up = h->find<eng::Button>("up");
-    auto *left = h->find<eng::Button>("left");
+    auto* up = h->find<eng::Button>("up");
+    auto* left = h->find<eng::Button>("left");
     ASSERT_TRUE(up && left);
     EXPECT_EQ(up->getPosition(), eng::Vec2(x0 + 225, 3 * H / 4));
     EXPECT_EQ(up->getContentSize(), eng::Size(225, H / 2));
@@ -163,7 +159,7 @@ TEST_F(SnakeLevelTest, TheReverseIsRefusedButUpThenLeftTurnsAroundAtOnce) {
 
 TEST_F(SnakeLevelTest, AHeldButtonIsGreyAndAReleaseOutsideMovesNothing) {
     start();
-    auto *right = h->find<eng::Button>("right");
+    auto* right = h->find<eng::Button>("right");
     const eng::Vec2 c = tgtest::Harness::centreOf(right);
     h->touch(eng::TouchPhase::Began, c.x, c.y);
     EXPECT_EQ(right->getColor(), eng::Color3B(128, 128, 128));
@@ -191,9 +187,9 @@ TEST_F(SnakeLevelTest, ArrowKeysPressTheirButtonsAndDoNotReachTheFrame) {
 TEST_F(SnakeLevelTest, EatingScoresTenGrowsByTheEatenCandyAndLaysANewOne) {
     start();
     const int food = level()->model().food();
-    eng::Sprite *candy = level()->foodSprite();
+    eng::Sprite* candy = level()->foodSprite();
     ASSERT_NO_FATAL_FAILURE(steerTo(food));
-    auto *l = level();
+    auto* l = level();
     EXPECT_EQ(clicks(), 2) << "the button's click and the bite's";
     EXPECT_EQ(l->score(), 10);
     EXPECT_EQ(store().getIntegerForKey("score_6", 0), 10) << "a beaten best is stored at once";
@@ -203,7 +199,7 @@ TEST_F(SnakeLevelTest, EatingScoresTenGrowsByTheEatenCandyAndLaysANewOne) {
     EXPECT_EQ(candy->getName(), "body");
     ASSERT_NE(l->foodSprite(), nullptr);
     EXPECT_NE(l->foodSprite(), candy);
-    const auto &cells = l->model().cells();
+    const auto& cells = l->model().cells();
     EXPECT_EQ(std::count(cells.begin(), cells.end(), l->model().food()), 0);
     EXPECT_EQ(l->foodSprite()->getPosition(), l->cellPosition(l->model().food()));
     h->step(1);
@@ -213,17 +209,17 @@ TEST_F(SnakeLevelTest, EatingScoresTenGrowsByTheEatenCandyAndLaysANewOne) {
 }
 
 struct HitCase {
-    const char *name;
+    const char* name;
     std::vector<int> body;
-    const char *press;
+    const char* press;
     int hitSounds;
 };
 
 class SnakeHits : public SnakeLevelTest, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(SnakeHits, EndTheGameWithABurstAtTheHead) {
-    const HitCase &c = GetParam();
-    auto *l = startWith(c.body);
+    const HitCase& c = GetParam();
+    auto* l = startWith(c.body);
     h->clearSounds();
     press(c.press);
     EXPECT_TRUE(l->isGameOver());
@@ -241,14 +237,14 @@ INSTANTIATE_TEST_SUITE_P(All, SnakeHits,
                          ::testing::Values(HitCase{"TopBorderIsSilent", {249, 248, 247}, "up", 0},
                                            HitCase{
                                                "OwnTailSoundsTheCollision", {114, 113, 98, 99}, "down", 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SnakeLevelTest, TheLastCandyFillsTheFieldAndEndsTheGameAsARecord) {
     std::vector<int> path;
     for (int r = 0; r < SnakeModel::kRows; ++r)
         for (int c = 0; c < SnakeModel::kColumns; ++c)
             path.push_back(SnakeModel::kColumns * r + (r % 2 ? SnakeModel::kColumns - 1 - c : c) + 1);
-    auto *l = startWith(std::vector<int>(path.rbegin() + 1, path.rend()));
+    auto* l = startWith(std::vector<int>(path.rbegin() + 1, path.rend()));
     ASSERT_EQ(l->model().food(), 255) << "the only free cell";
     press("right");
     EXPECT_EQ(l->segments().size(), 255u);
@@ -260,7 +256,7 @@ TEST_F(SnakeLevelTest, TheLastCandyFillsTheFieldAndEndsTheGameAsARecord) {
 }
 
 TEST_F(SnakeLevelTest, PauseStopsTheMovesAndTheButtons) {
-    auto *l = start();
+    auto* l = start();
     press("right");
     h->key(6);
     ASSERT_TRUE(l->isPaused());

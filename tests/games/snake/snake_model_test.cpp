@@ -14,12 +14,12 @@ using tg::SnakeModel;
 using Outcome = SnakeModel::Outcome;
 
 // Rows `top` down to `bottom` of the field: H head, o body, F food, . free.
-std::string picture(const SnakeModel &m, int top, int bottom) {
+std::string picture(const SnakeModel& m, int top, int bottom) {
     std::string out;
     for (int r = top; r >= bottom; --r) {
         for (int c = 0; c < SnakeModel::kColumns; ++c) {
             const int cell = SnakeModel::kColumns * r + c + 1;
-            const auto &cells = m.cells();
+            const auto& cells = m.cells();
             char ch = '.';
             if (cell == m.head())
                 ch = 'H';
@@ -34,19 +34,18 @@ std::string picture(const SnakeModel &m, int top, int bottom) {
     return out;
 }
 
-void putFoodOn(SnakeModel &m, int cell) {
-    const auto &f = m.freeCells();
+void putFoodOn(SnakeModel& m, int cell) {
+    const auto& f = m.freeCells();
     auto it = std::find(f.begin(), f.end(), cell);
     ASSERT_NE(it, f.end());
     ASSERT_TRUE(m.placeFood(static_cast<int>(it - f.begin())));
 }
 
 // Every cell is snake, free or food, exactly once.
-void expectPartition(const SnakeModel &m) {
+void expectPartition(const SnakeModel& m) {
     std::vector<int> all = m.cells();
     all.insert(all.end(), m.freeCells().begin(), m.freeCells().end());
-    if (m.food() != SnakeModel::kNoCell)
-        all.push_back(m.food());
+    if (m.food() != SnakeModel::kNoCell) all.push_back(m.food());
     std::sort(all.begin(), all.end());
     std::vector<int> want(SnakeModel::kCellCount);
     std::iota(want.begin(), want.end(), 1);
@@ -105,7 +104,7 @@ TEST(SnakeModel, UpThenLeftTurnsAroundWithinOneInterval) {
 }
 
 struct BorderCase {
-    const char *side;
+    const char* side;
     int direction;
     int firstCell, stride, count;
 };
@@ -135,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(All, SnakeBorders,
                                            BorderCase{"right", kMoveRight, 15, 15, 17},
                                            BorderCase{"top", kMoveUp, 241, 1, 15},
                                            BorderCase{"bottom", kMoveDown, 1, 1, 15}),
-                         [](const auto &info) { return std::string(info.param.side); });
+                         [](const auto& info) { return std::string(info.param.side); });
 
 TEST(SnakeModel, TheEatenCandyBecomesTheLastSegment) {
     SnakeModel m({114, 113, 112}, kMoveRight, false);

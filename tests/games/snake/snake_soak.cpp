@@ -9,33 +9,28 @@
 
 namespace soak {
 
-std::string checkSnake(eng::Node *node) {
-    auto *level = dynamic_cast<tg::CSnakeLevel *>(node);
-    if (!level)
-        return "not a snake layer";
-    const tg::SnakeModel &m = level->model();
+std::string checkSnake(eng::Node* node) {
+    auto* level = dynamic_cast<tg::CSnakeLevel*>(node);
+    if (!level) return "not a snake layer";
+    const tg::SnakeModel& m = level->model();
     std::ostringstream err;
 
     // Snake, free cells and the food together are every cell exactly once.
     int seen[tg::SnakeModel::kCellCount + 1] = {};
-    auto mark = [&](int cell, const char *what) {
+    auto mark = [&](int cell, const char* what) {
         if (cell < 1 || cell > tg::SnakeModel::kCellCount)
             err << what << " cell " << cell << " is off the field; ";
         else if (++seen[cell] > 1)
             err << what << " cell " << cell << " is counted twice; ";
     };
-    for (int c : m.cells())
-        mark(c, "snake");
-    for (int c : m.freeCells())
-        mark(c, "free");
-    if (m.food() != tg::SnakeModel::kNoCell)
-        mark(m.food(), "food");
+    for (int c : m.cells()) mark(c, "snake");
+    for (int c : m.freeCells()) mark(c, "free");
+    if (m.food() != tg::SnakeModel::kNoCell) mark(m.food(), "food");
     for (int c = 1; c <= tg::SnakeModel::kCellCount; ++c)
-        if (!seen[c])
-            err << "cell " << c << " is nowhere; ";
+        if (!seen[c]) err << "cell " << c << " is nowhere; ";
 
     // The snake is a chain of neighbours, its head where the last step put it.
-    const auto &cells = m.cells();
+    const auto& cells = m.cells();
     for (size_t i = 1; i < cells.size(); ++i) {
         const int a = cells[i - 1], b = cells[i];
         const bool sideBySide = std::abs(a - b) == 1 && tg::SnakeModel::row(a) == tg::SnakeModel::row(b);
@@ -47,11 +42,11 @@ std::string checkSnake(eng::Node *node) {
         err << "head " << m.head() << " but the last step went to " << expectedHead << "; ";
 
     // The sprites follow the cells.
-    const auto &segments = level->segments();
+    const auto& segments = level->segments();
     if (segments.size() != cells.size())
         err << segments.size() << " sprites for " << cells.size() << " cells; ";
     for (size_t i = 0; i < segments.size() && i < cells.size(); ++i) {
-        const tg::tagSnakeMove &s = segments[i];
+        const tg::tagSnakeMove& s = segments[i];
         if (s.cell != cells[i])
             err << "segment " << i << " records cell " << s.cell << ", not " << cells[i] << "; ";
         if (!s.sprite || s.sprite->getParent() != level)
@@ -59,27 +54,25 @@ std::string checkSnake(eng::Node *node) {
         else if (s.sprite->getPosition() != level->cellPosition(cells[i]))
             err << "segment " << i << " is drawn away from cell " << cells[i] << "; ";
     }
-    eng::Sprite *food = level->foodSprite();
+    eng::Sprite* food = level->foodSprite();
     if ((food != nullptr) != (m.food() != tg::SnakeModel::kNoCell))
         err << "food sprite and food cell disagree; ";
     else if (food && food->getPosition() != level->cellPosition(m.food()))
         err << "the candy is drawn away from cell " << m.food() << "; ";
-    if (!food && !level->isGameOver())
-        err << "no candy while the game goes on; ";
+    if (!food && !level->isGameOver()) err << "no candy while the game goes on; ";
     return err.str();
 }
 
 // Towards the candy: says nothing while going straight gets closer, else turns where the way is open.
-const char *suggestSnake(eng::Node *node) {
-    auto *level = dynamic_cast<tg::CSnakeLevel *>(node);
-    if (!level || level->isGameOver() || level->isPaused())
-        return nullptr;
-    const tg::SnakeModel &m = level->model();
+const char* suggestSnake(eng::Node* node) {
+    auto* level = dynamic_cast<tg::CSnakeLevel*>(node);
+    if (!level || level->isGameOver() || level->isPaused()) return nullptr;
+    const tg::SnakeModel& m = level->model();
     using M = tg::SnakeModel;
     const int h = m.head(), target = m.food() ? m.food() : h;
     const int dc = M::column(target) - M::column(h), dr = M::row(target) - M::row(h);
     struct Option {
-        const char *name;
+        const char* name;
         int reverse, next;
         bool closer;
     };
@@ -91,7 +84,7 @@ const char *suggestSnake(eng::Node *node) {
         {"down", tg::kMoveUp, M::row(h) > 0 ? h - M::kColumns : 0, dr < 0},
     };
     auto open = [&](int d) {
-        const Option &o = options[d];
+        const Option& o = options[d];
         if (o.next == 0 || m.direction() == o.reverse || (d == tg::kMoveLeft && m.startLocked()))
             return false;
         return m.isFree(o.next) || o.next == m.food();
@@ -99,11 +92,9 @@ const char *suggestSnake(eng::Node *node) {
     if (m.direction() != tg::kMoveNotStarted && options[m.direction()].closer && open(m.direction()))
         return nullptr;
     for (int d = 0; d < 4; ++d)
-        if (options[d].closer && open(d))
-            return options[d].name;
+        if (options[d].closer && open(d)) return options[d].name;
     for (int d = 0; d < 4; ++d)
-        if (open(d))
-            return options[d].name;
+        if (open(d)) return options[d].name;
     return nullptr;
 }
 
