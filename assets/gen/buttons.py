@@ -245,11 +245,10 @@ CONTROL_ICONS = {
                    '<path d="M71 40 A11 11 0 1 1 62 29.3" fill="none" stroke-width="4.5" stroke-linecap="round"/>'
                    '<path d="M56 26 L68 29 L61 38 Z" stroke-width="2" stroke-linejoin="round"/>'),
     "down": ("#2f7cf6",
-             '<path d="M53 28 L67 28 L67 38 L74 38 L60 52 L46 38 L53 38 Z" stroke-width="2.5" '
-             'stroke-linejoin="round"/>'),
+             # A plain triangle: stretched on either axis it still points the same way.
+             '<path d="M45 30 L75 30 L60 51 Z" stroke-width="3" stroke-linejoin="round"/>'),
     "right": ("#ff8a1c",
-              '<path d="M44 34 L59 34 L59 27 L76 40 L59 53 L59 46 L44 46 Z" stroke-width="2.5" '
-              'stroke-linejoin="round"/>'),
+              '<path d="M50 28 L50 52 L73 40 Z" stroke-width="3" stroke-linejoin="round"/>'),
 }
 
 
