@@ -54,6 +54,12 @@ protected:
         s.scoring = tg::LevelSettings::Scoring::Timed;
         return s;
     }
+    // A new game of the same kind, which reads the best score anew.
+    TestLevel* restart() {
+        eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
+        h->step(1);
+        return static_cast<TestLevel*>(layer());
+    }
     std::string scoreText() { return h->find<eng::Label>("score/sub_score")->getString(); }
     tg::CPopDlg* dialog(TestLevel* level) {
         return dynamic_cast<tg::CPopDlg*>(level->getChildByTag(tg::kPopTag));
@@ -77,10 +83,7 @@ TEST_F(FrameTest, ABeatenBestIsStoredAtOnceAndTheEndSaysNewRecord) {
     eng::UserDefault::getInstance(); // the harness store is fresh
     auto* level = start(points());
     store().setIntegerForKey("score_6", 50);
-    // Rebuild so the layer reads the stored best.
-    eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
-    h->step(1);
-    level = static_cast<TestLevel*>(layer());
+    level = restart(); // reads the stored best
     EXPECT_EQ(level->bestScore(), 50);
     level->AddScoreAction(60);
     EXPECT_EQ(store().getIntegerForKey("score_6", 0), 60);
@@ -96,9 +99,7 @@ TEST_F(FrameTest, ABeatenBestIsStoredAtOnceAndTheEndSaysNewRecord) {
 TEST_F(FrameTest, EndingAtExactlyTheBestIsAFailureAndStoresNothing) {
     auto* level = start(points());
     store().setIntegerForKey("score_6", 50);
-    eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
-    h->step(1);
-    level = static_cast<TestLevel*>(layer());
+    level = restart();
     level->AddScoreAction(50);
     level->end();
     EXPECT_EQ(tg::g_ePopType, tg::kPopFailure);
@@ -113,9 +114,7 @@ TEST_F(FrameTest, TimedGamesStoreWholeSecondsOnlyWhenFaster) {
     EXPECT_EQ(tg::g_ePopType, tg::kPopRecord);
     EXPECT_EQ(store().getIntegerForKey("score_2", 0), 42);
 
-    eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
-    h->step(1);
-    level = static_cast<TestLevel*>(layer());
+    level = restart();
     level->setElapsed(42.9f);
     level->end();
     EXPECT_EQ(tg::g_ePopType, tg::kPopFailure);

@@ -10,16 +10,21 @@
 
 namespace coretest {
 
+// A purged director on a plain 450x800 view (no window, no drawing).
+inline void resetDirectorWithPlainView() {
+    auto* d = eng::Director::getInstance();
+    d->purge();
+    auto view = std::make_unique<eng::GLView>("test", eng::Size(450, 800));
+    view->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
+    d->setOpenGLView(std::move(view));
+}
+
 class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto* d = eng::Director::getInstance();
-        d->purge();
-        auto view = std::make_unique<eng::GLView>("test", eng::Size(450, 800));
-        view->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
-        d->setOpenGLView(std::move(view));
+        resetDirectorWithPlainView();
         scene = eng::Scene::create();
-        d->runWithScene(scene);
+        eng::Director::getInstance()->runWithScene(scene);
     }
     void TearDown() override { eng::Director::getInstance()->purge(); }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/core/SceneFixture.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -41,11 +43,8 @@ protected:
     };
 
     void SetUp() override {
+        coretest::resetDirectorWithPlainView();
         auto* d = eng::Director::getInstance();
-        d->purge();
-        auto view = std::make_unique<eng::GLView>("test", eng::Size(450, 800));
-        view->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
-        d->setOpenGLView(std::move(view));
         scene = eng::Scene::createWithPhysics();
         d->runWithScene(scene);
         world = scene->getPhysicsWorld();

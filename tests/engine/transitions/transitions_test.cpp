@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/core/SceneFixture.h"
+
 #include <memory>
 #include <string>
 
@@ -51,13 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Two scenes on a plain view, changed with a transition and stepped in 1/60 s frames.
 class TransitionRun : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        auto* d = eng::Director::getInstance();
-        d->purge();
-        auto view = std::make_unique<eng::GLView>("test", eng::Size(450, 800));
-        view->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::FixedHeight);
-        d->setOpenGLView(std::move(view));
-    }
+    void SetUp() override { coretest::resetDirectorWithPlainView(); }
     void TearDown() override { eng::Director::getInstance()->purge(); }
 };
 
