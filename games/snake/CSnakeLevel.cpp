@@ -193,6 +193,7 @@ void CSnakeLevel::SnakeMove() {
         m_vSnake[i].cell = cells[i];
         m_vSnake[i].sprite->setPosition(cellPosition(cells[i]));
     }
+    faceHead();
     if (step.outcome == SnakeModel::Outcome::Ate) {
         m_pFood->setPosition(cellPosition(step.tail));
         m_pFood->setName(kBodyName);
@@ -201,6 +202,15 @@ void CSnakeLevel::SnakeMove() {
         AddScoreAction(kFoodPoints);
         CreateFood();
     }
+}
+
+void CSnakeLevel::faceHead() {
+    // The picture looks right; turn it (or mirror it, so the eyes stay on top) to look where it goes.
+    if (m_vSnake.empty()) return;
+    eng::Sprite* head = m_vSnake.front().sprite;
+    const int d = m_model->direction();
+    head->setFlippedX(d == kMoveLeft);
+    head->setRotation(d == kMoveUp ? -90.0f : d == kMoveDown ? 90.0f : 0.0f);
 }
 
 void CSnakeLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {

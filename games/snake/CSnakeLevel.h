@@ -57,6 +57,7 @@ protected:
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
+    void faceHead(); // turns the head picture to the way it goes
     void press(const std::string& name);
     void endGame(int burstCell);
     eng::Sprite* makeCellSprite(const std::string& file, int cell, int zOrder, const std::string& name);
