@@ -15,6 +15,7 @@
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionScene.h"
+#include "engine/render/GlTexture.h"
 
 namespace eng {
 
@@ -577,15 +578,8 @@ RenderTexture::RenderTexture(int widthPixels, int heightPixels)
     auto* h = new GpuTexture;
     h->generation = generation_;
     h->renderTarget = true;
-    glGenTextures(1, &h->id);
+    h->id = createRenderTargetTexture(width_, height_);
     texture_->gpu = std::shared_ptr<void>(h, deleteGpuTexture);
-    glBindTexture(GL_TEXTURE_2D, h->id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
