@@ -189,11 +189,7 @@ void CLevelFrame::popupLayer() {
         g_ePopType = kPopNone;
         return;
     }
-    g_ePopType = kind;
-    CPopDlg* dlg = CPopDlg::createLayer();
-    if (!dlg) return;
-    dlg->setCallBackFunc(this, &CLevelFrame::PopBtnCallback);
-    addChild(dlg, kPopZOrder, kPopTag);
+    CPopDlg::openOn(this, &CLevelFrame::PopBtnCallback, kind);
 }
 
 void CLevelFrame::PopBtnCallback(eng::Node* node) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "app/AppGlobals.h"
 #include "engine/nodes/Layer.h"
 #include "engine/widgets/Widget.h"
 
@@ -31,6 +32,16 @@ public:
     template <class T> void setCallBackFunc(T* target, void (T::*method)(eng::Node*)) {
         target_ = target;
         callback_ = [target, method](eng::Node* n) { (target->*method)(n); };
+    }
+    // The opening screen's steps after retagging an older dialog: set the kind, build the dialog, point
+    // it at the screen's callback and show it on the screen. Null when it cannot be built.
+    template <class T> static CPopDlg* openOn(T* screen, void (T::*method)(eng::Node*), int kind) {
+        g_ePopType = kind;
+        CPopDlg* dlg = createLayer();
+        if (!dlg) return nullptr;
+        dlg->setCallBackFunc(screen, method);
+        screen->addChild(dlg, kPopZOrder, kPopTag);
+        return dlg;
     }
     void touchEvent(eng::Node* sender, eng::Widget::TouchEventType type);
     bool onTouchesFun(eng::Touch* touch, eng::Event* event);

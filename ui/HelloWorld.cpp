@@ -107,11 +107,7 @@ void HelloWorld::popupLayer() {
         g_ePopType = kPopNone;
         return;
     }
-    g_ePopType = kPopExit;
-    CPopDlg* dlg = CPopDlg::createLayer();
-    if (!dlg) return;
-    dlg->setCallBackFunc(this, &HelloWorld::PopBtnCallback);
-    addChild(dlg, kPopZOrder, kPopTag);
+    CPopDlg::openOn(this, &HelloWorld::PopBtnCallback, kPopExit);
 }
 
 void HelloWorld::PopBtnCallback(eng::Node* node) {
