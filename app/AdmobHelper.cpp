@@ -1,9 +1,9 @@
 #include "app/AdmobHelper.h"
 
 #include "app/AppGlobals.h"
-#include "app/BuildSettings.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/UserDefault.h"
+#include "tg_build_settings.h"
 
 namespace tg {
 
@@ -28,18 +28,19 @@ void AdmobHelper::submitScore(const std::string& id, int score) {
 
 int AdmobHelper::bestScoreForLeaderboard(int i) {
     auto& store = eng::UserDefault::getInstance();
-    if (i == kGameJigsaw) {
+    const GameRow& row = gameRow(i);
+    if (row.key == KeyPattern::GameAndGrid) {
         // A size never finished counts as the no-time value.
         int sum = 0;
-        for (int n = 3; n <= 6; ++n) sum += store.getIntegerForKey(scoreKey(i, n), kNoTimeYet);
+        for (int n = kMinGridSize; n <= kMaxGridSize; ++n)
+            sum += store.getIntegerForKey(scoreKey(i, n), row.defaultBest);
         return sum;
     }
-    if (i == kGameLink || i == kGameBilliard) return store.getIntegerForKey(scoreKey(i), kNoTimeYet);
-    return store.getIntegerForKey(scoreKey(i), 0);
+    return store.getIntegerForKey(scoreKey(i), row.defaultBest);
 }
 
 void AdmobHelper::submitAllScore() {
-    for (int i = 0; i < kGameCount; ++i) submitScore(g_szRankKey[i], bestScoreForLeaderboard(i));
+    for (const GameRow& row : kGameTable) submitScore(row.leaderboardId, bestScoreForLeaderboard(row.index));
 }
 
 void SignInOk() { AdmobHelper::submitAllScore(); }

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/BuildSettings.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLProgram.h"
@@ -11,6 +10,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/transitions/Transitions.h"
 #include "engine/widgets/Scale9Sprite.h"
+#include "tg_build_settings.h"
 
 namespace tg {
 
@@ -22,9 +22,10 @@ int g_ePlayType = 0;
 int g_nLastPageIdx = 0;
 int g_ePopType = 0;
 int g_nQieHuanChangJing = 27;
-const char* const g_szGameName[kGameCount] = {"Match", "Tetris", "Link",   "Bubble", "Zumu",
-                                              "Line",  "Snake",  "Jigsaw", "Stick",  "Billiard"};
-const char* const* const g_szRankKey = kRankKeys;
+const char* const g_szGameName[kGameCount] = {
+    kGameTable[0].name, kGameTable[1].name, kGameTable[2].name, kGameTable[3].name, kGameTable[4].name,
+    kGameTable[5].name, kGameTable[6].name, kGameTable[7].name, kGameTable[8].name, kGameTable[9].name};
+const char* const* const g_szRankKey = kRankKeys; // row i's leaderboardId
 
 namespace {
 constexpr const char* kMusicFile = "my/sound/bg.mp3";
@@ -55,14 +56,10 @@ std::string scoreKey(int gameIndex) { return "score_" + std::to_string(gameIndex
 std::string scoreKey(int gameIndex, int gridSize) {
     return "score_" + std::to_string(gameIndex) + "_" + std::to_string(gridSize);
 }
-bool isTimedGame(int gameIndex) {
-    return gameIndex == kGameLink || gameIndex == kGameJigsaw || gameIndex == kGameBilliard;
-}
 
 void InitScreenGeometry() {
-    g_designSize = {450, 800};
     g_viewSize = eng::Director::getInstance()->getVisibleSize();
-    g_vStart = {g_viewSize.width / 2 - 225, g_viewSize.height / 2 - 400};
+    g_vStart = {(g_viewSize.width - g_designSize.width) / 2, (g_viewSize.height - g_designSize.height) / 2};
 }
 
 void InitSoundAndMusic() {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/GameTable.h"
 #include "engine/core/Geometry.h"
 
 namespace eng {
@@ -14,8 +15,6 @@ class TransitionScene;
 } // namespace eng
 
 namespace tg {
-
-constexpr int kGameCount = 10;
 
 // Screen geometry, written once at launch before the first scene exists.
 extern eng::Size g_designSize; // 450 x 800
@@ -28,34 +27,17 @@ extern int g_nLastPageIdx;      // page of the game select shown last
 extern int g_ePopType;          // kind of dialog built next (see CPopDlg)
 extern int g_nQieHuanChangJing; // transition effect of forward scene changes ("switch scene"); backward use
                                 // one below
-extern const char* const g_szGameName[kGameCount];
+extern const char* const g_szGameName[kGameCount]; // the game table's names
 extern const char* const* const g_szRankKey; // kGameCount leaderboard identifiers, from the build settings
 
 enum eSoundType { kSoundMusic = 0, kSoundClick = 1, kSoundHit = 2 };
 
-// Game indices.
-enum eGameIndex {
-    kGameMatch = 0,
-    kGameTetris,
-    kGameLink,
-    kGameBubble,
-    kGameZumu,
-    kGameLine,
-    kGameSnake,
-    kGameJigsaw,
-    kGameStick,
-    kGameBilliard
-};
-
 // Store keys.
 constexpr const char* kKeySoundBg = "key_sound_bg";
 constexpr const char* kKeySoundOther = "key_sound_other";
-constexpr int kNoTimeYet = 99999; // best time of a timed game never finished
 // "score_%d" for a game index; "score_%d_%d" for the picture puzzle and a grid size.
 std::string scoreKey(int gameIndex);
 std::string scoreKey(int gameIndex, int gridSize);
-// Link, Jigsaw and Billiard score the elapsed time: lower is better.
-bool isTimedGame(int gameIndex);
 
 void InitSoundAndMusic();
 void SetSoundAndMusic(bool on, bool music);

@@ -15,11 +15,12 @@ std::string formatSeconds(int seconds) {
 
 std::string bestResultText(int game) {
     auto& store = eng::UserDefault::getInstance();
-    if (game == kGameJigsaw) {
+    const GameRow& row = gameRow(game);
+    if (row.key == KeyPattern::GameAndGrid) {
         // The shortest time of any grid size, with its size.
         std::string best = "-";
         int bestTime = kNoTimeYet;
-        for (int n = 3; n <= 6; ++n) {
+        for (int n = kMinGridSize; n <= kMaxGridSize; ++n) {
             int t = store.getIntegerForKey(scoreKey(game, n), kNoTimeYet);
             if (t < bestTime) {
                 bestTime = t;
@@ -28,7 +29,7 @@ std::string bestResultText(int game) {
         }
         return best;
     }
-    if (isTimedGame(game)) {
+    if (row.timed()) {
         int t = store.getIntegerForKey(scoreKey(game), kNoTimeYet);
         return t >= kNoTimeYet ? "-" : formatSeconds(t);
     }
@@ -38,8 +39,8 @@ std::string bestResultText(int game) {
 
 std::string leaderboardText() {
     std::string text;
-    for (int g = 0; g < kGameCount; ++g)
-        text += std::string(g_szGameName[g]) + ": " + bestResultText(g) + "\n";
+    for (const GameRow& row : kGameTable)
+        text += std::string(row.name) + ": " + bestResultText(row.index) + "\n";
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/CLevelFrame.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 #include "app/AdmobHelper.h"
@@ -16,26 +17,24 @@
 #include "engine/widgets/Slider.h"
 #include "ui/CPlayLevels.h"
 #include "ui/CPopDlg.h"
-#include "ui/ScreenUtil.h"
 
 namespace tg {
 
-namespace {} // namespace
-
-CLevelFrame::CLevelFrame(LevelSettings settings) : settings_(settings) {}
+CLevelFrame::CLevelFrame(int gameIndex, int gridSize)
+    : row_(gameRow(gameIndex)), gridSize_(gridSize), book_(row_, row_.defaultBest) {}
 
 bool CLevelFrame::init() {
     if (!Layer::init()) return false;
+    assert(row_.index == g_ePlayType && "a game layer is built for the game being played");
+    assert((row_.key == KeyPattern::GameAndGrid) == (gridSize_ > 0));
     const float viewW = g_viewSize.width, viewH = g_viewSize.height;
-    const bool timed = settings_.scoring == LevelSettings::Scoring::Timed;
     m_bPause = m_bGameOver = false;
-    m_nScore = 0;
 
-    m_szScoreKey = settings_.gridSize > 0 ? scoreKey(g_ePlayType, settings_.gridSize) : scoreKey(g_ePlayType);
-    m_nBestScore = eng::UserDefault::getInstance().getIntegerForKey(m_szScoreKey, timed ? kNoTimeYet : 0);
-    m_fBestAtStart = static_cast<float>(m_nBestScore);
+    m_szScoreKey =
+        row_.key == KeyPattern::GameAndGrid ? scoreKey(row_.index, gridSize_) : scoreKey(row_.index);
+    book_ = ScoreBook(row_, eng::UserDefault::getInstance().getIntegerForKey(m_szScoreKey, row_.defaultBest));
 
-    addStretchedBackground(this, "my/bg/bg2.jpg", g_vStart + eng::Vec2(225, 400));
+    addStretchedBackground(this, "my/bg/bg2.jpg", designCentre());
 
     auto* panel = eng::Sprite::create("my/btn/score.png");
     eng::Size ps = panel->getContentSize();
@@ -43,7 +42,7 @@ bool CLevelFrame::init() {
     panel->setPosition(viewW / 2, viewH - ps.height / 2);
     addChild(panel, 1, "score");
     eng::Label* text = nullptr;
-    if (settings_.leftAlignedScore) {
+    if (row_.scoreText == ScoreTextStyle::LeftAligned) {
         text = eng::Label::createWithTTF("", kFontFile, 45, ps, eng::TextHAlignment::LEFT,
                                          eng::TextVAlignment::BOTTOM);
         text->setAnchorPoint({0, 0});
@@ -56,9 +55,9 @@ bool CLevelFrame::init() {
     }
     text->setColor({210, 237, 226});
     panel->addChild(text, 1, "sub_score");
-    setScoreText(0, m_nBestScore);
+    setScoreText(0, book_.best());
 
-    if (settings_.timeBar) {
+    if (row_.timeBar) {
         auto* bar = eng::Slider::create();
         bar->loadBarTexture("my/btn/JinDu.png");
         bar->loadProgressBarTexture("my/btn/JinDu.png");
@@ -73,7 +72,7 @@ bool CLevelFrame::init() {
         m_pJinDu = bar;
     }
 
-    if (!timed) schedule([this](float dt) { UpdateScore(dt); }, "UpdateScore");
+    if (!row_.timed()) schedule([this](float dt) { UpdateScore(dt); }, "UpdateScore");
 
     if (!buildGame()) return false;
 
@@ -100,20 +99,18 @@ void CLevelFrame::update(float dt) {
         m_fAdTime = 0;
         AdmobHelper::checkLoad();
     }
-    if (m_bPause || m_bGameOver) return;
-    if (settings_.scoring == LevelSettings::Scoring::Timed) {
-        m_fTime += dt;
-        if (m_fTime >= kMaxElapsedSeconds) {
-            m_bGameOver = true;
-            popupLayer();
+    if (!isPlaying()) return;
+    if (row_.timed()) {
+        book_.addTime(dt);
+        if (book_.elapsed() >= kMaxElapsedSeconds) {
+            endGame();
             return;
         }
-        setScoreText(static_cast<int>(m_fTime), m_nBestScore);
+        setScoreText(book_.elapsedWholeSeconds(), book_.best());
     }
     if (m_pJinDu) {
         if (m_pJinDu->getPercent() >= 100) {
-            m_bGameOver = true;
-            popupLayer();
+            endGame();
             return;
         }
         m_pJinDu->setPercent(std::min(100.0f, m_pJinDu->getPercent() + dt * 100 / kTimeBarSeconds));
@@ -122,8 +119,9 @@ void CLevelFrame::update(float dt) {
 }
 
 void CLevelFrame::AddScoreAction(int points) {
+    if (row_.timed()) return; // a timed game's key holds a time, never points
     if (m_pJinDu)
-        m_pJinDu->setPercent(std::max(0.0f, m_pJinDu->getPercent() - points * settings_.barDropPerPoint));
+        m_pJinDu->setPercent(std::max(0.0f, m_pJinDu->getPercent() - points * row_.barDropPerPoint));
     if (auto* panel = getChildByName("score"))
         if (auto* text = panel->getChildByName("sub_score")) {
             text->stopAllActions();
@@ -131,41 +129,39 @@ void CLevelFrame::AddScoreAction(int points) {
                                                   eng::ScaleTo::create(0.3f, 1.0f),
                                                   eng::CallFunc::create([] {})));
         }
-    m_nScoreStart = m_nScore;
-    m_fShowScore = static_cast<float>(m_nScore);
-    m_nScore += points;
-    if (m_nBestScore < m_nScore) {
-        m_nBestScore = m_nScore;
-        eng::UserDefault::getInstance().setIntegerForKey(m_szScoreKey, m_nBestScore);
-    }
+    if (book_.addPoints(points)) eng::UserDefault::getInstance().setIntegerForKey(m_szScoreKey, book_.best());
 }
 
 void CLevelFrame::UpdateScore(float dt) {
-    if (m_nScore != m_nScoreStart) {
-        m_nScoreStart = m_nScore;
-        m_fScoreStep = m_nScore - m_fShowScore;
-    }
-    const float target = static_cast<float>(m_nScore);
-    if (m_fScoreStep > 0 && m_fShowScore < target) {
-        m_fShowScore = std::min(target, m_fShowScore + 2 * dt * m_fScoreStep);
-        setScoreText(static_cast<int>(m_fShowScore), static_cast<int>(m_fBestAtStart));
-    } else if (settings_.countDown && m_fScoreStep < 0 && m_fShowScore > target) {
-        m_fShowScore = std::max(target, m_fShowScore + 2 * dt * m_fScoreStep);
-        setScoreText(static_cast<int>(m_fShowScore), static_cast<int>(m_fBestAtStart));
-    }
+    if (book_.countUp(dt))
+        setScoreText(static_cast<int>(book_.displayed()), static_cast<int>(book_.bestAtStart()));
 }
 
 void CLevelFrame::onKeyReleased(int keyCode) {
     if (m_bGameOver) return;
-    if (settings_.clickOnKey) PlaySoundAndMusic(kSoundClick);
-    if (keyCode != kBackKeyCode) return;
+    if (row_.clickOnKeyRelease) PlaySoundAndMusic(kSoundClick);
+    if (keyCode != kBackKeyCode) {
+        if (isPlaying()) gameKey(keyCode);
+        return;
+    }
     m_bPause = !m_bPause;
     if (m_bPause) {
         popupLayer();
         return;
     }
-    if (auto* dlg = dynamic_cast<CPopDlg*>(getChildByTag(kPopTag))) dlg->ExitPop();
+    CPopDlg::closeOn(this);
     if (m_pJinDu) m_pJinDu->getSlidBallRenderer()->resumeActions();
+}
+
+bool CLevelFrame::playMove(std::string_view move) { return isPlaying() && applyMove(move); }
+
+void CLevelFrame::endGame() {
+    if (m_bGameOver) return;
+    m_bGameOver = true;
+    // A game can end behind the pause dialog (its actions and physics go on while paused): that dialog
+    // slides away and the result dialog takes its place.
+    if (m_bPause) CPopDlg::closeOn(this);
+    popupLayer();
 }
 
 void CLevelFrame::popupLayer() {
@@ -174,17 +170,9 @@ void CLevelFrame::popupLayer() {
     int kind = kPopPause;
     if (m_bGameOver) {
         m_bPause = false;
-        kind = kPopFailure;
-        auto& store = eng::UserDefault::getInstance();
-        if (settings_.scoring == LevelSettings::Scoring::Points) {
-            if (static_cast<float>(m_nScore) > m_fBestAtStart) {
-                store.setIntegerForKey(m_szScoreKey, m_nScore);
-                kind = kPopRecord;
-            }
-        } else if (m_fTime < static_cast<float>(m_nBestScore)) {
-            store.setIntegerForKey(m_szScoreKey, static_cast<int>(m_fTime));
-            kind = kPopRecord;
-        }
+        const ScoreBook::Result result = book_.result();
+        if (result.store) eng::UserDefault::getInstance().setIntegerForKey(m_szScoreKey, result.value);
+        kind = result.record ? kPopRecord : kPopFailure;
     } else if (!m_bPause) {
         g_ePopType = kPopNone;
         return;

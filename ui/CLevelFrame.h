@@ -1,38 +1,30 @@
 #pragma once
 // The frame every game layer repeats, written once: pause and game-over flags, the score panel that counts
 // up, the best score under the game's key, the pause dialog on the back key, the result dialog at the end,
-// the dialog's buttons and the advertisement check every 5 seconds.
+// the dialog's buttons and the advertisement check every 5 seconds. What differs between games is their
+// row of the game table (app/GameTable.h).
 //
-// A game derives from it, gives its settings, builds its own play in buildGame(), does its per-tick work in
-// gameTick(), and ends by setting m_bGameOver and calling popupLayer().
+// A game derives from it and
+//   - builds its own play in buildGame(), after the background and the panel exist;
+//   - does its per-tick work in gameTick(dt), which runs only while playing (not paused, not over);
+//   - takes its keys in gameKey(code), which also runs only while playing;
+//   - may speak its moves as text in applyMove() (the driver's `move`, the soak player, replays);
+//   - scores with AddScoreAction(points) and ends with endGame().
 
-#include <functional>
 #include <string>
+#include <string_view>
 
+#include "app/GameTable.h"
 #include "engine/nodes/Layer.h"
-#include "engine/widgets/Widget.h"
+#include "engine/nodes/Scene.h"
+#include "ui/ScoreBook.h"
 #include "ui/ScreenUtil.h"
 
 namespace eng {
-class Label;
-class Scene;
 class Slider;
 } // namespace eng
 
 namespace tg {
-
-struct LevelSettings {
-    enum class Scoring { Points, Timed };
-    int gameIndex = 0;
-    Scoring scoring = Scoring::Points;
-    // Time-bar games: the bar fills in 180 s and ends the game; scoring lowers it by points x barDrop.
-    bool timeBar = false;
-    float barDropPerPoint = 0;
-    bool countDown = false;        // the panel also counts down when the score drops
-    bool clickOnKey = true;        // the key handler plays the click
-    bool leftAlignedScore = false; // size 45, left-aligned at (15, 8) in the panel
-    int gridSize = 0;              // the picture puzzle's key "score_%d_%d"
-};
 
 class CLevelFrame : public eng::Layer {
 public:
@@ -40,24 +32,36 @@ public:
     static constexpr float kTimeBarSeconds = 180;
     static constexpr float kMaxElapsedSeconds = 99999;
 
-    explicit CLevelFrame(LevelSettings settings);
+    // `gameIndex` names the game's row; it must be the game being played (g_ePlayType). `gridSize` is
+    // the picture puzzle's, for its key "score_%d_%d".
+    explicit CLevelFrame(int gameIndex, int gridSize = 0);
     bool init() override;
 
     void PopBtnCallback(eng::Node* node);
+    // Opens the pause or result dialog for the flags as they are, or forgets the dialog.
     void popupLayer();
+    // Adds points (points games; a timed game ignores them).
     void AddScoreAction(int points);
     void UpdateScore(float dt);
-    // A game may take some keys for itself (arrows) before the frame's handling.
-    virtual void onKeyReleased(int keyCode);
     void update(float dt) override; // the frame tick
 
-    const LevelSettings& settings() const { return settings_; }
+    // The game is over: the result dialog opens (a pause dialog still open slides away first). Only the
+    // first call of a game does anything.
+    void endGame();
+    // A move in the game's own text form; false when the game does not know it or refuses it now. Moves
+    // are taken only while playing.
+    bool playMove(std::string_view move);
+
+    const GameRow& row() const { return row_; }
+    int gameIndex() const { return row_.index; }
     bool isPaused() const { return m_bPause; }
     bool isGameOver() const { return m_bGameOver; }
-    int score() const { return m_nScore; }
-    int bestScore() const { return m_nBestScore; }
-    float displayedScore() const { return m_fShowScore; }
-    float elapsed() const { return m_fTime; }
+    bool isPlaying() const { return !m_bPause && !m_bGameOver; }
+    int score() const { return book_.score(); }
+    int bestScore() const { return book_.best(); }
+    float displayedScore() const { return book_.displayed(); }
+    float bestAtStart() const { return book_.bestAtStart(); }
+    float elapsed() const { return book_.elapsed(); }
     const std::string& scoreKeyName() const { return m_szScoreKey; }
     eng::Slider* timeBar() const { return m_pJinDu; }
     float panelHeight() const { return m_fPanelHeight; }
@@ -65,31 +69,43 @@ public:
 protected:
     // The game's own set-up, after the background and the panel exist. False fails the build.
     virtual bool buildGame() = 0;
-    // The game's own per-tick work; not called while paused or over.
+    // The game's own per-tick work.
     virtual void gameTick(float dt) { (void)dt; }
+    // A released key other than back; the frame has played the click already (if the game's row asks).
+    virtual void gameKey(int keyCode) { (void)keyCode; }
+    // See playMove.
+    virtual bool applyMove(std::string_view move) {
+        (void)move;
+        return false;
+    }
     // A new scene of the same game ("refresh").
     virtual eng::Scene* createSameScene() = 0;
-    void setScoreText(int first, int second);
 
-    float m_fAdTime = 0;      // since the last advertisement check
-    bool m_bPause = false;    // the pause dialog is meant to be shown
-    bool m_bGameOver = false; // set by the game, never cleared
-    int m_nScore = 0;
-    int m_nBestScore = 0;
-    int m_nScoreStart = 0; // the score when the running count-up started
-    std::string m_szScoreKey;
-    float m_fScoreStep = 0;   // points still to count when the count-up started
-    float m_fShowScore = 0;   // what the panel shows
-    float m_fBestAtStart = 0; // the panel's second number; "New Record" only when beaten
-    float m_fTime = 0;        // timed games: elapsed seconds
+    void setScoreText(int first, int second);
+    // Tests start a timed game at a chosen time.
+    void setElapsed(float seconds) { book_.setElapsed(seconds); }
 
 private:
-    LevelSettings settings_;
+    void onKeyReleased(int keyCode);
+
+    const GameRow& row_;
+    int gridSize_;
+    float m_fAdTime = 0;      // since the last advertisement check
+    bool m_bPause = false;    // the pause dialog is meant to be shown
+    bool m_bGameOver = false; // set by endGame(), never cleared
+    ScoreBook book_;
+    std::string m_szScoreKey;
     eng::Slider* m_pJinDu = nullptr; // time bar ("progress")
     float m_fPanelHeight = 0;
 };
 
-// The usual createScene of a game layer T.
-template <class T> eng::Scene* createLevelScene() { return sceneWithLayer<T>(); }
+enum class SceneKind { Plain, WithPhysics };
+
+// The usual createScene of a game layer T; the bubble, marble and billiard games ask for a physics world.
+template <class T> eng::Scene* createLevelScene(SceneKind kind = SceneKind::Plain) {
+    auto* scene = kind == SceneKind::WithPhysics ? eng::Scene::createWithPhysics() : eng::Scene::create();
+    if (T* layer = eng::createNode<T>()) scene->addChild(layer);
+    return scene;
+}
 
 } // namespace tg

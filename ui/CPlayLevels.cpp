@@ -11,7 +11,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionScene.h"
 #include "engine/widgets/Button.h"
-#include "ui/GameScenes.h"
+#include "ui/GameList.h"
 #include "ui/HelloWorld.h"
 #include "ui/ScreenUtil.h"
 
@@ -85,7 +85,7 @@ void CPlayLevels::AddButtons() {
                 tile->setTitleAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
                 bool hasBoard = g_szRankKey[g] && g_szRankKey[g][0] != '\0';
                 tile->setTitleFontSize(hasBoard ? 40 : 28);
-                tile->setTitleText(g_szGameName[g]);
+                tile->setTitleText(gameRow(g).name);
                 if (!hasBoard) tile->setEnabled(false);
                 tile->setSwallowTouches(false); // a drag that starts on a tile still turns the page
                 tile->addTouchEventListener(
@@ -155,7 +155,7 @@ void CPlayLevels::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type
     if (!tile) return;
     const std::string title = tile->getTitleText();
     for (int game : kTitleMatchOrder) {
-        if (title != g_szGameName[game]) continue;
+        if (title != gameRow(game).name) continue;
         g_ePlayType = game;
         if (eng::Scene* scene = createGameScene(game))
             eng::Director::getInstance()->replaceScene(GetCJTX(scene, g_nQieHuanChangJing));

@@ -1,10 +1,9 @@
 #include "ui/CPopDlg.h"
 
-#include <memory>
-
 #include "app/AdmobHelper.h"
 #include "app/AppGlobals.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/AnimationGroup.h"
 #include "engine/core/Director.h"
 #include "engine/core/UserDefault.h"
 #include "engine/events/EventDispatcher.h"
@@ -35,7 +34,7 @@ const char* CPopDlg::titleFor(int kind) {
 bool CPopDlg::init() {
     if (!Layer::init()) return false;
     const float viewW = g_viewSize.width;
-    const eng::Vec2 centre = g_vStart + eng::Vec2(225, 400);
+    const eng::Vec2 centre = designCentre();
     setIgnoreAnchorPointForPosition(false);
     setContentSize(g_viewSize);
     setPosition(centre);
@@ -68,13 +67,13 @@ bool CPopDlg::init() {
                                              "my/btn/sound.png"};
         static const char* const names[4] = {"home", "refresh", "music", "sound"};
         eng::Size b = eng::Sprite::create(files[0])->getContentSize();
-        const int gap = static_cast<int>((450 - 4 * b.width) / 5);
+        const int gap = static_cast<int>((g_designSize.width - 4 * b.width) / 5);
         for (int k = 0; k < 4; ++k)
             addButton(files[k], names[k], g_vStart.x + gap + b.width / 2 + k * (gap + b.width), b.height, 2);
         scheduleOnce([this](float dt) { InitSoundState(dt); }, 0, "InitSoundState");
     } else {
         eng::Size b = eng::Sprite::create("my/btn/yes.png")->getContentSize();
-        const int gap = static_cast<int>((450 - 2 * b.width) / 3);
+        const int gap = static_cast<int>((g_designSize.width - 2 * b.width) / 3);
         float x = g_vStart.x + gap + b.width / 2;
         addButton("my/btn/yes.png", "yes", x, b.height, 1);
         addButton("my/btn/no.png", "no", x + gap + b.width, b.height, 1);
@@ -111,37 +110,30 @@ void CPopDlg::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
 
 bool CPopDlg::onTouchesFun(eng::Touch*, eng::Event*) { return true; }
 
-void CPopDlg::InitSoundState(float) {
-    auto& store = eng::UserDefault::getInstance();
-    if (!store.getBoolForKey(kKeySoundBg, true))
-        if (auto* b = getChildByName<eng::Button>("music")) Normal2Gray(b->getRendererNormal());
-    if (!store.getBoolForKey(kKeySoundOther, true))
-        if (auto* b = getChildByName<eng::Button>("sound")) Normal2Gray(b->getRendererNormal());
+void CPopDlg::InitSoundState(float) { ShowSoundSwitchState(this); }
+
+bool CPopDlg::closeOn(eng::Node* screen) {
+    auto* dlg = dynamic_cast<CPopDlg*>(screen->getChildByTag(kPopTag));
+    if (!dlg) return false;
+    dlg->ExitPop();
+    return true;
 }
 
 void CPopDlg::ExitPop() {
-    auto finished = std::make_shared<int>(0);
-    auto started = std::make_shared<int>(0);
-    auto completion = [this, finished, started] {
-        if (++*finished >= *started) removeFromParent();
-    };
+    // Everything slides down off the screen; the dialog goes when the last piece is out of sight.
+    eng::AnimationGroup group([this] { removeFromParent(); });
     const float viewW = g_viewSize.width;
     if (eng::Node* box = getChildByTag(kBoxTag)) {
         float h = box->getContentSize().height;
-        box->runAction(eng::Sequence::create(
-            eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {viewW / 2, -2 - h / 2})),
-            eng::CallFunc::create(completion)));
-        ++*started;
+        group.run(box, eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {viewW / 2, -2 - h / 2})));
     }
     for (const char* name : {"home", "refresh", "music", "sound", "yes", "no", "text"}) {
         eng::Node* n = getChildByName(name);
         if (!n) continue;
-        n->runAction(eng::Sequence::create(
-            eng::EaseBackOut::create(
-                eng::MoveTo::create(kSlideSeconds, {n->getPositionX(), -2 - n->getContentSize().height / 2})),
-            eng::CallFunc::create(completion)));
-        ++*started;
+        group.run(n, eng::EaseBackOut::create(eng::MoveTo::create(
+                         kSlideSeconds, {n->getPositionX(), -2 - n->getContentSize().height / 2})));
     }
+    group.runIfEmpty();
 }
 
 } // namespace tg

@@ -3,7 +3,8 @@
 // other touch and reports the pressed button to the screen that opened it; it decides nothing itself.
 //
 // Opening screens: give the dialog tagged 128 (if any) tag 129, set g_ePopType, createLayer(),
-// setCallBackFunc(this, ...), add it with z-order 128 and tag 128. Closing: fetch tag 128, ExitPop().
+// setCallBackFunc(this, ...), add it with z-order 128 and tag 128 (openOn). Closing: fetch tag 128, ExitPop()
+// (closeOn).
 
 #include <functional>
 
@@ -43,6 +44,8 @@ public:
         screen->addChild(dlg, kPopZOrder, kPopTag);
         return dlg;
     }
+    // The screen's closing step: the dialog tagged 128 on it (if any) slides away. False when none.
+    static bool closeOn(eng::Node* screen);
     void touchEvent(eng::Node* sender, eng::Widget::TouchEventType type);
     bool onTouchesFun(eng::Touch* touch, eng::Event* event);
     void InitSoundState(float dt);

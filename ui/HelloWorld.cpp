@@ -41,7 +41,7 @@ bool HelloWorld::init() {
                                          "my/btn/sound.png"};
     static const char* const names[4] = {"rate", "rank", "music", "sound"};
     eng::Size b = eng::Sprite::create(files[0])->getContentSize();
-    const int gap = static_cast<int>((450 - 4 * b.width) / 5);
+    const int gap = static_cast<int>((g_designSize.width - 4 * b.width) / 5);
     for (int k = 0; k < 4; ++k) {
         auto* button = eng::Button::create(files[k]);
         float x = g_vStart.x + gap + b.width / 2 + k * (gap + b.width);
@@ -53,14 +53,7 @@ bool HelloWorld::init() {
         if (k == 3) {
             // The switched-off look shows from the first frame.
             button->runAction(eng::Sequence::create(
-                eng::CallFunc::create([this] {
-                    auto& store = eng::UserDefault::getInstance();
-                    if (!store.getBoolForKey(kKeySoundBg, true))
-                        Normal2Gray(getChildByName<eng::Button>("music")->getRendererNormal());
-                    if (!store.getBoolForKey(kKeySoundOther, true))
-                        Normal2Gray(getChildByName<eng::Button>("sound")->getRendererNormal());
-                }),
-                std::move(move)));
+                eng::CallFunc::create([this] { ShowSoundSwitchState(this); }), std::move(move)));
         } else {
             button->runAction(std::move(move));
         }
@@ -96,8 +89,8 @@ void HelloWorld::onKeyReleased(int keyCode) {
     m_bShowExit = !m_bShowExit;
     if (m_bShowExit) {
         popupLayer();
-    } else if (auto* dlg = dynamic_cast<CPopDlg*>(getChildByTag(kPopTag))) {
-        dlg->ExitPop();
+    } else {
+        CPopDlg::closeOn(this);
     }
 }
 
@@ -116,7 +109,7 @@ void HelloWorld::PopBtnCallback(eng::Node* node) {
         eng::Director::getInstance()->end();
     } else if (name == "no") {
         m_bShowExit = false;
-        if (auto* dlg = dynamic_cast<CPopDlg*>(getChildByTag(kPopTag))) dlg->ExitPop();
+        CPopDlg::closeOn(this);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/BuildSettings.h"
+#include "tg_build_settings.h"
 #include "engine/core/Director.h"
 #include "engine/core/HostBridge.h"
 #include "engine/events/EventDispatcher.h"

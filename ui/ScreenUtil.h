@@ -25,6 +25,12 @@ template <class T> eng::Scene* sceneWithLayer() {
 eng::Sprite* addStretchedBackground(eng::Node* parent, const char* file, const eng::Vec2& centre,
                                     int tag = -1);
 
+// The centre of the design rectangle in the visible area.
+eng::Vec2 designCentre();
+
+// Greys the "music" and "sound" buttons among `parent`'s children whose switch is off.
+void ShowSoundSwitchState(eng::Node* parent);
+
 // A "music" or "sound" button pressed: flips the switch and the button's grey look.
 void ToggleSoundSwitch(eng::Button* button, bool music);
 

@@ -9,6 +9,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/Button.h"
 #include "ui/CPopDlg.h"
+#include "ui/StarBurst.h"
 
 namespace tg {
 
@@ -16,7 +17,6 @@ namespace {
 
 const char* const kHeadPicture = "my/btn/snake.png";
 const char* const kLinePicture = "my/btn/line.png";
-const char* const kStarsPicture = "my/btn/stars.png";
 const eng::Color3B kPressedTint{128, 128, 128};
 const eng::Color3B kNormalTint{255, 255, 255};
 
@@ -33,7 +33,7 @@ eng::Scene* CSnakeLevel::createScene() { return createLevelScene<CSnakeLevel>();
 
 CSnakeLevel* CSnakeLevel::create() { return eng::createNode<CSnakeLevel>(); }
 
-CSnakeLevel::CSnakeLevel() : CLevelFrame(LevelSettings{kGameSnake}) {}
+CSnakeLevel::CSnakeLevel() : CLevelFrame(kGameSnake) {}
 
 std::unique_ptr<SnakeModel> CSnakeLevel::makeModel() const { return std::make_unique<SnakeModel>(); }
 
@@ -78,7 +78,8 @@ bool CSnakeLevel::buildGame() {
     auto* top = eng::Sprite::create(kLinePicture);
     top->setPosition(viewW / 2, viewH - ph - lh / 2);
     addChild(top, 1);
-    for (float x : {left, left + 450}) {
+    const float fieldWidth = g_designSize.width;
+    for (float x : {left, left + fieldWidth}) {
         auto* side = eng::Sprite::create(kLinePicture);
         side->setPosition(x, viewH - ph - fieldHeight / 2);
         if (lw > 0) side->setScaleX(fieldHeight / lw);
@@ -89,16 +90,17 @@ bool CSnakeLevel::buildGame() {
     // Direction buttons in the strip under the field: sideways at the quarters, up over down between.
     const float H = bottom->getPositionY() - lh / 2;
     struct ButtonPlace {
-        const char* name;
+        int direction;
         const char* picture;
         bool turned;
         float x, y, w, h;
     };
+    const float half = fieldWidth / 2, quarter = fieldWidth / 4;
     const ButtonPlace places[] = {
-        {"up", "my/btn/down.png", true, left + 225, 3 * H / 4, 225, H / 2},
-        {"down", "my/btn/down.png", false, left + 225, H / 4, 225, H / 2},
-        {"left", "my/btn/right.png", true, left + 56.25f, H / 2, 112.5f, H},
-        {"right", "my/btn/right.png", false, left + 450 - 56.25f, H / 2, 112.5f, H},
+        {kMoveUp, "my/btn/down.png", true, left + half, 3 * H / 4, half, H / 2},
+        {kMoveDown, "my/btn/down.png", false, left + half, H / 4, half, H / 2},
+        {kMoveLeft, "my/btn/right.png", true, left + quarter / 2, H / 2, quarter, H},
+        {kMoveRight, "my/btn/right.png", false, left + fieldWidth - quarter / 2, H / 2, quarter, H},
     };
     for (const ButtonPlace& p : places) {
         auto* button = eng::Button::create(p.picture, p.picture);
@@ -106,9 +108,11 @@ bool CSnakeLevel::buildGame() {
         button->setContentSize({p.w, p.h});
         if (p.turned) button->setRotation(180);
         button->setPosition(p.x, p.y);
-        button->addTouchEventListener(
-            [this](eng::Node* sender, eng::Widget::TouchEventType type) { touchEvent(sender, type); });
-        addChild(button, 1, p.name);
+        const int direction = p.direction;
+        button->addTouchEventListener([this, direction](eng::Node* sender, eng::Widget::TouchEventType type) {
+            if (touchEvent(sender, type)) press(direction);
+        });
+        addChild(button, 1, snakeMoveName(p.direction));
     }
 
     // Cells and their star bursts.
@@ -117,20 +121,7 @@ bool CSnakeLevel::buildGame() {
         for (int c = 0; c < SnakeModel::kColumns; ++c)
             m_mapPos[SnakeModel::kColumns * r + c + 1] = {left + 15 + kCellSize * c,
                                                           fieldBottom + 15 + kCellSize * r};
-    for (auto& [cell, pos] : m_mapPos) {
-        auto* burst = eng::ParticleSystem::createFlower();
-        burst->setTexture(kStarsPicture);
-        burst->setLife(0.3f);
-        burst->setLifeVar(0);
-        burst->setDuration(0.3f);
-        burst->setSpeed(100);
-        burst->setSpeedVar(0);
-        burst->setEmissionRate(100);
-        burst->setPosition(pos);
-        burst->stopSystem();
-        addChild(burst, 10);
-        m_mapLizi[cell] = burst;
-    }
+    for (auto& [cell, pos] : m_mapPos) m_mapLizi[cell] = makeStarBurst(this, pos, 10);
 
     // The snake, then its first candy.
     m_model = makeModel();
@@ -150,8 +141,7 @@ void CSnakeLevel::CreateFood() {
     if (freeCount == 0) {
         // The snake fills the field: nothing left to eat, the game is won and over.
         m_pFood = nullptr;
-        m_bGameOver = true;
-        popupLayer();
+        endGame();
         return;
     }
     const int i = randomBelow(freeCount);
@@ -169,21 +159,20 @@ void CSnakeLevel::gameTick(float dt) {
     }
 }
 
-void CSnakeLevel::endGame(int burstCell) {
+void CSnakeLevel::crash(int burstCell) {
     if (eng::ParticleSystem* burst = cellParticles(burstCell)) burst->resetSystem();
-    m_bGameOver = true;
-    popupLayer();
+    endGame();
 }
 
 void CSnakeLevel::SnakeMove() {
-    if (m_bPause || m_bGameOver) return;
+    if (!isPlaying()) return;
     const SnakeModel::Step step = m_model->step();
     switch (step.outcome) {
     case SnakeModel::Outcome::Waiting: return;
-    case SnakeModel::Outcome::HitBorder: endGame(step.from); return;
+    case SnakeModel::Outcome::HitBorder: crash(step.from); return;
     case SnakeModel::Outcome::HitSelf:
         PlaySoundAndMusic(kSoundHit);
-        endGame(step.from);
+        crash(step.from);
         return;
     case SnakeModel::Outcome::Ate: PlaySoundAndMusic(kSoundClick); break;
     case SnakeModel::Outcome::Moved: break;
@@ -213,51 +202,38 @@ void CSnakeLevel::faceHead() {
     head->setRotation(d == kMoveUp ? -90.0f : d == kMoveDown ? 90.0f : 0.0f);
 }
 
-void CSnakeLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
+bool CSnakeLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
     switch (type) {
     case eng::Widget::TouchEventType::BEGAN:
         PlaySoundAndMusic(kSoundClick);
         sender->setColor(kPressedTint);
-        return;
-    case eng::Widget::TouchEventType::CANCELED: sender->setColor(kNormalTint); return;
-    case eng::Widget::TouchEventType::ENDED:
-        sender->setColor(kNormalTint);
-        press(sender->getName());
-        return;
+        return false;
+    case eng::Widget::TouchEventType::CANCELED: sender->setColor(kNormalTint); return false;
+    case eng::Widget::TouchEventType::ENDED: sender->setColor(kNormalTint); return true;
+    default: return false;
+    }
+}
+
+bool CSnakeLevel::press(int direction) {
+    if (!isPlaying() || !m_model->turn(direction)) return false;
+    m_fMoveTime = m_fMoveInterval;
+    SnakeMove();
+    return true;
+}
+
+void CSnakeLevel::gameKey(int keyCode) {
+    switch (static_cast<eng::KeyCode>(keyCode)) {
+    case eng::KeyCode::KEY_LEFT_ARROW: press(kMoveLeft); return;
+    case eng::KeyCode::KEY_RIGHT_ARROW: press(kMoveRight); return;
+    case eng::KeyCode::KEY_UP_ARROW: press(kMoveUp); return;
+    case eng::KeyCode::KEY_DOWN_ARROW: press(kMoveDown); return;
     default: return;
     }
 }
 
-void CSnakeLevel::press(const std::string& name) {
-    int direction = kMoveNotStarted;
-    if (name == "up")
-        direction = kMoveUp;
-    else if (name == "down")
-        direction = kMoveDown;
-    else if (name == "left")
-        direction = kMoveLeft;
-    else if (name == "right")
-        direction = kMoveRight;
-    if (!m_model->turn(direction)) return;
-    m_fMoveTime = m_fMoveInterval;
-    SnakeMove();
-}
-
-void CSnakeLevel::onKeyReleased(int keyCode) {
-    const char* name = nullptr;
-    switch (static_cast<eng::KeyCode>(keyCode)) {
-    case eng::KeyCode::KEY_LEFT_ARROW: name = "left"; break;
-    case eng::KeyCode::KEY_RIGHT_ARROW: name = "right"; break;
-    case eng::KeyCode::KEY_UP_ARROW: name = "up"; break;
-    case eng::KeyCode::KEY_DOWN_ARROW: name = "down"; break;
-    default: CLevelFrame::onKeyReleased(keyCode); return;
-    }
-    // A tap on the button could not reach it under a dialog, and neither does the key.
-    if (m_bPause || m_bGameOver || getChildByTag(kPopTag)) return;
-    if (eng::Node* button = getChildByName(name)) {
-        touchEvent(button, eng::Widget::TouchEventType::BEGAN);
-        touchEvent(button, eng::Widget::TouchEventType::ENDED);
-    }
+bool CSnakeLevel::applyMove(std::string_view move) {
+    const int direction = parseSnakeMove(move);
+    return direction != kMoveNotStarted && press(direction);
 }
 
 } // namespace tg

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "games/snake/SnakeModel.h"
+#include "engine/widgets/Widget.h"
+#include "games/snake/model/SnakeModel.h"
 #include "ui/CLevelFrame.h"
 
 namespace eng {
@@ -39,8 +40,10 @@ public:
 
     void SnakeMove();
     void CreateFood();
-    void touchEvent(eng::Node* sender, eng::Widget::TouchEventType type);
-    void onKeyReleased(int keyCode) override;
+    // A direction button's touch phases: its pressed look and click; true on the release inside it.
+    bool touchEvent(eng::Node* sender, eng::Widget::TouchEventType type);
+    // A direction pressed (button, arrow key or move): false when refused or not playing.
+    bool press(int direction);
 
     const SnakeModel& model() const { return *m_model; }
     const std::vector<tagSnakeMove>& segments() const { return m_vSnake; }
@@ -54,12 +57,13 @@ protected:
     virtual std::unique_ptr<SnakeModel> makeModel() const;
     bool buildGame() override;
     void gameTick(float dt) override;
+    void gameKey(int keyCode) override;
+    bool applyMove(std::string_view move) override;
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
-    void faceHead(); // turns the head picture to the way it goes
-    void press(const std::string& name);
-    void endGame(int burstCell);
+    void faceHead();           // turns the head picture to the way it goes
+    void crash(int burstCell); // bursts where the head was, and the game ends
     eng::Sprite* makeCellSprite(const std::string& file, int cell, int zOrder, const std::string& name);
 
     std::unique_ptr<SnakeModel> m_model;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/BuildSettings.h"
+#include "tg_build_settings.h"
 #include "app/LeaderboardText.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"

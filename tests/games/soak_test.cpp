@@ -29,7 +29,7 @@ protected:
     tg::CLevelFrame* gameLayer(const soak::SoakGame& game) {
         if (h->inTransition() || !h->scene() || h->scene()->getChildren().empty()) return nullptr;
         auto* frame = dynamic_cast<tg::CLevelFrame*>(layer());
-        return frame && frame->settings().gameIndex == game.gameIndex ? frame : nullptr;
+        return frame && frame->gameIndex() == game.gameIndex ? frame : nullptr;
     }
     void open(const soak::SoakGame& game) {
         tg::g_ePlayType = game.gameIndex;

@@ -14,46 +14,38 @@ namespace {
 
 using namespace shelltest;
 
-// A game with no play of its own; the settings come from the test.
+// A game with no play of its own, on the frame row of the game the test picks.
 class TestLevel : public tg::CLevelFrame {
 public:
-    static inline tg::LevelSettings next;
-    TestLevel() : CLevelFrame(next) {}
+    static inline int nextGame = tg::kGameSnake;
+    static inline int nextGrid = 0;
+    TestLevel() : CLevelFrame(nextGame, nextGrid) {}
     std::string getClassName() const override { return "TestLevel"; }
-    void end() {
-        m_bGameOver = true;
-        popupLayer();
-    }
-    void setElapsed(float t) { m_fTime = t; }
+    void end() { endGame(); }
+    using CLevelFrame::setElapsed;
     int ticks = 0;
+    std::vector<int> keys;
 
 protected:
     bool buildGame() override { return true; }
     void gameTick(float) override { ++ticks; }
+    void gameKey(int code) override { keys.push_back(code); }
     eng::Scene* createSameScene() override { return tg::createLevelScene<TestLevel>(); }
 };
 
 class FrameTest : public ShellTest {
 protected:
-    TestLevel* start(tg::LevelSettings s) {
+    TestLevel* start(int game, int grid = 0) {
         boot();
-        tg::g_ePlayType = s.gameIndex;
-        TestLevel::next = s;
+        tg::g_ePlayType = game;
+        TestLevel::nextGame = game;
+        TestLevel::nextGrid = grid;
         eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
         h->step(1);
         return static_cast<TestLevel*>(layer());
     }
-    static tg::LevelSettings points(int game = 6) {
-        tg::LevelSettings s;
-        s.gameIndex = game;
-        return s;
-    }
-    static tg::LevelSettings timed(int game = 2) {
-        tg::LevelSettings s;
-        s.gameIndex = game;
-        s.scoring = tg::LevelSettings::Scoring::Timed;
-        return s;
-    }
+    static int points() { return tg::kGameSnake; }
+    static int timed() { return tg::kGameLink; }
     // A new game of the same kind, which reads the best score anew.
     TestLevel* restart() {
         eng::Director::getInstance()->replaceScene(tg::createLevelScene<TestLevel>());
@@ -200,10 +192,7 @@ TEST_F(FrameTest, TheAdvertisementCheckRunsEveryFiveSecondsPausedOrOver) {
 }
 
 TEST_F(FrameTest, TheTimeBarFillsInThreeMinutesScoringLowersItAndAFullBarEnds) {
-    auto s = points(0);
-    s.timeBar = true;
-    s.barDropPerPoint = 0.5f / 5;
-    auto* level = start(s);
+    auto* level = start(tg::kGameMatch);
     auto* bar = level->timeBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->getName(), "jin_du");

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "app/BuildSettings.h"
+#include "tg_build_settings.h"
 #include "engine/core/HostBridge.h"
 #include "engine/nodes/Layer.h"
 #include "ui/ImagePicker.h"

@@ -3,7 +3,7 @@
 #include "tests/ui/ShellFixture.h"
 
 #include "app/AdmobHelper.h"
-#include "app/BuildSettings.h"
+#include "tg_build_settings.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/transitions/Transitions.h"

@@ -1,12 +1,30 @@
-#include "games/snake/SnakeModel.h"
+#include "games/snake/model/SnakeModel.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace tg {
 
+namespace {
+constexpr const char* kMoveNames[] = {"left", "right", "up", "down"};
+} // namespace
+
+int parseSnakeMove(std::string_view text) {
+    for (int d = kMoveLeft; d <= kMoveDown; ++d)
+        if (text == kMoveNames[d]) return d;
+    return kMoveNotStarted;
+}
+
+const char* snakeMoveName(int direction) {
+    return direction >= kMoveLeft && direction <= kMoveDown ? kMoveNames[direction] : "";
+}
+
 SnakeModel::SnakeModel(std::vector<int> body, int direction, bool startLock)
     : cells_(std::move(body)), direction_(direction), startLock_(startLock) {
-    for (int cell : cells_) state_[cell] = kSnake;
+    for (int cell : cells_) {
+        assert(cell >= 1 && cell <= kCellCount && "a body cell is on the field");
+        state_[cell] = kSnake;
+    }
     free_.reserve(kCellCount);
     for (int cell = 1; cell <= kCellCount; ++cell)
         if (state_[cell] == kFree) free_.push_back(cell);

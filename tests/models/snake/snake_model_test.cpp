@@ -6,7 +6,7 @@
 #include <numeric>
 #include <string>
 
-#include "games/snake/SnakeModel.h"
+#include "games/snake/model/SnakeModel.h"
 
 namespace {
 

@@ -7,12 +7,18 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace tg {
 
 // Direction of the snake; each value's step is (-1, +1, +15, -15).
 enum eMoveDirect { kMoveLeft = 0, kMoveRight = 1, kMoveUp = 2, kMoveDown = 3, kMoveNotStarted = 4 };
+
+// The game's one move is a press of a direction, written "left", "right", "up" or "down" (also the names
+// of the buttons). parseSnakeMove gives kMoveNotStarted for anything else.
+int parseSnakeMove(std::string_view text);
+const char* snakeMoveName(int direction);
 
 class SnakeModel {
 public:

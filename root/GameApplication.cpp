@@ -1,4 +1,4 @@
-#include "app/GameApplication.h"
+#include "root/GameApplication.h"
 
 #include <memory>
 
@@ -7,12 +7,14 @@
 #include "engine/core/Director.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"
+#include "games/GameFactories.h"
 #include "ui/HelloWorld.h"
 #include "ui/ImagePicker.h"
 
 namespace tg {
 
 GameApplication::GameApplication() {
+    setGameSceneFactories(kGameSceneFactories);
     auto& host = eng::HostBridge::getInstance();
     // Both arrive on a host thread: SignInOk touches only the store and the bridge; a saved picture is
     // handed over to the main thread.
@@ -32,9 +34,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     eng::GLView* view = director->getOpenGLView();
     eng::Size frame = view->getFrameSize();
     // Relatively taller than the design: fix the width and let the height grow; otherwise the reverse.
-    auto policy = 450.0f / frame.width > 800.0f / frame.height ? eng::ResolutionPolicy::FixedWidth
-                                                               : eng::ResolutionPolicy::FixedHeight;
-    view->setDesignResolutionSize(450, 800, policy);
+    auto policy = g_designSize.width / frame.width > g_designSize.height / frame.height
+                      ? eng::ResolutionPolicy::FixedWidth
+                      : eng::ResolutionPolicy::FixedHeight;
+    view->setDesignResolutionSize(g_designSize.width, g_designSize.height, policy);
     InitScreenGeometry();
     InitSoundAndMusic();
     director->runWithScene(HelloWorld::createScene());
