@@ -115,6 +115,7 @@ void CLevelFrame::update(float dt) {
         }
         m_pJinDu->setPercent(std::min(100.0f, m_pJinDu->getPercent() + dt * 100 / kTimeBarSeconds));
     }
+    ++gameTicks_;
     gameTick(dt);
 }
 

@@ -65,6 +65,8 @@ public:
     const std::string& scoreKeyName() const { return m_szScoreKey; }
     eng::Slider* timeBar() const { return m_pJinDu; }
     float panelHeight() const { return m_fPanelHeight; }
+    // How often the game's own tick has run (it stands still while paused or over).
+    long gameTicks() const { return gameTicks_; }
 
 protected:
     // The game's own set-up, after the background and the panel exist. False fails the build.
@@ -97,6 +99,7 @@ private:
     std::string m_szScoreKey;
     eng::Slider* m_pJinDu = nullptr; // time bar ("progress")
     float m_fPanelHeight = 0;
+    long gameTicks_ = 0;
 };
 
 enum class SceneKind { Plain, WithPhysics };

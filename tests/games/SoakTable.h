@@ -1,6 +1,7 @@
 #pragma once
-// The games the soak test plays, one row a game: how to open it and what must hold while it runs.
-// A new game adds its check (in its own test folder) and one row here.
+// The games the soak test and the games benchmark play, one row a game: how to open it, what must hold
+// while it runs and a simple player. A new game adds its check and player
+// (tests/games/<game>/<game>_soak.cpp) and one row here.
 
 #include <ostream>
 #include <string>
@@ -21,8 +22,9 @@ struct SoakGame {
     eng::Scene* (*createScene)();
     // Empty while the layer's state is consistent, otherwise what is wrong with it.
     std::string (*check)(eng::Node* layer);
-    // Optional: the control a simple player would tap now (null: none; it then leaves the game alone).
-    const char* (*suggest)(eng::Node* layer);
+    // Optional: the move a simple player would make now, in the game's move text (CLevelFrame::playMove);
+    // empty or null: none, it leaves the game alone.
+    std::string (*suggest)(eng::Node* layer);
 };
 
 // Names the row in test output.
@@ -30,7 +32,7 @@ inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; 
 
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
-const char* suggestSnake(eng::Node* layer);
+std::string suggestSnake(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},

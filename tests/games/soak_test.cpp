@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "tests/games/SoakTable.h"
 #include "ui/CLevelFrame.h"
+#include "ui/CPopDlg.h"
 
 namespace {
 
@@ -22,6 +23,17 @@ constexpr float kInputsPerSecond = 3;
 // How often the row's player looks at the game, chosen afresh for every game: never, sloppily, closely.
 constexpr int kLookEveryFrames[] = {0, 12, 6, 4};
 constexpr int kDialogSlideFrames = 30; // the result dialog is in place after 0.3 s; a margin on top
+
+// What the frame promises in every game.
+std::string frameProblem(tg::CLevelFrame* level) {
+    std::string err;
+    auto* dlg = dynamic_cast<tg::CPopDlg*>(level->getChildByTag(tg::kPopTag));
+    if (level->isGameOver() && (!dlg || tg::g_ePopType == tg::kPopPause))
+        err += "the game is over without its result dialog; ";
+    if (level->isGameOver() && level->isPaused()) err += "over and paused at once; ";
+    if (!level->row().timed() && level->bestScore() < level->score()) err += "the best is below the score; ";
+    return err;
+}
 
 class Soak : public ShellTest, public ::testing::WithParamInterface<soak::SoakGame> {
 protected:
@@ -46,7 +58,7 @@ TEST_P(Soak, SeededRandomInputKeepsTheGameConsistent) {
     eng::Random input(0x50a4u + static_cast<uint64_t>(game.gameIndex));
     const float w = tg::g_viewSize.width, hgt = tg::g_viewSize.height;
     auto anywhere = [&] { return eng::Vec2(input.uniformReal(0, w), input.uniformReal(0, hgt)); };
-    const char* name = nullptr;
+    std::string move;
     int dragFramesLeft = 0;
     eng::Vec2 dragAt;
     int gamesEnded = 0, refreshes = 0, reopened = 0, framesOver = 0, bestScore = 0;
@@ -59,11 +71,8 @@ TEST_P(Soak, SeededRandomInputKeepsTheGameConsistent) {
             dragAt += eng::Vec2(input.uniformReal(-25, 25), input.uniformReal(-25, 25));
             h->touch(--dragFramesLeft ? eng::TouchPhase::Moved : eng::TouchPhase::Ended, dragAt.x, dragAt.y);
         } else if (game.suggest && lookEvery && frame % lookEvery == 0 && gameLayer(game) &&
-                   (name = game.suggest(layer()))) {
-            if (const eng::Node* n = h->find(name)) {
-                const eng::Vec2 p = tgtest::Harness::centreOf(n);
-                h->tap(p.x, p.y);
-            }
+                   !(move = game.suggest(layer())).empty()) {
+            gameLayer(game)->playMove(move);
         } else if (input.uniformReal(0, 1) < kInputsPerSecond / 60) {
             const int kind = input.uniformInt(0, 19);
             if (kind < 11) {
@@ -93,8 +102,15 @@ TEST_P(Soak, SeededRandomInputKeepsTheGameConsistent) {
             lookEvery = kLookEveryFrames[input.uniformInt(0, 3)];
         }
         if (frame % kCheckEveryFrames == 0) {
-            const std::string problem = game.check(level);
+            const std::string problem = frameProblem(level) + game.check(level);
             ASSERT_EQ(problem, "") << game.name << " at frame " << frame;
+        }
+        if (level->isPaused()) {
+            // While paused the game's tick stands still.
+            const long ticks = level->gameTicks();
+            h->step(1);
+            ASSERT_EQ(level->gameTicks(), ticks) << game.name << " ticked while paused, frame " << frame;
+            ++frame;
         }
         const bool over = level->isGameOver();
         if (over && !wasOver) {

@@ -64,9 +64,9 @@ std::string checkSnake(eng::Node* node) {
 }
 
 // Towards the candy: says nothing while going straight gets closer, else turns where the way is open.
-const char* suggestSnake(eng::Node* node) {
+std::string suggestSnake(eng::Node* node) {
     auto* level = dynamic_cast<tg::CSnakeLevel*>(node);
-    if (!level || level->isGameOver() || level->isPaused()) return nullptr;
+    if (!level || !level->isPlaying()) return {};
     const tg::SnakeModel& m = level->model();
     using M = tg::SnakeModel;
     const int h = m.head(), target = m.food() ? m.food() : h;
@@ -90,12 +90,12 @@ const char* suggestSnake(eng::Node* node) {
         return m.isFree(o.next) || o.next == m.food();
     };
     if (m.direction() != tg::kMoveNotStarted && options[m.direction()].closer && open(m.direction()))
-        return nullptr;
+        return {};
     for (int d = 0; d < 4; ++d)
         if (options[d].closer && open(d)) return options[d].name;
     for (int d = 0; d < 4; ++d)
         if (open(d)) return options[d].name;
-    return nullptr;
+    return {};
 }
 
 } // namespace soak
