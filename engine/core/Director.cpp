@@ -38,7 +38,11 @@ void Director::setNextScene() {
     Scene* incoming = next_;
     next_ = nullptr;
     auto* incomingTransition = dynamic_cast<TransitionScene*>(incoming);
-    bool runningIsTransition = dynamic_cast<TransitionScene*>(running_) != nullptr;
+    // Only the incoming scene of a finishing transition is on stage already (the transition entered it);
+    // any other scene, also one that replaces a transition half-way, enters now.
+    auto* runningTransition = dynamic_cast<TransitionScene*>(running_);
+    const bool alreadyEntered =
+        runningTransition && runningTransition->isFinished() && runningTransition->getInScene() == incoming;
 
     if (incomingTransition) {
         // The transition takes over the old scene and walks it off the stage itself.
@@ -50,10 +54,7 @@ void Director::setNextScene() {
         autorelease(running_);
     }
     running_ = incoming;
-    if (running_ && !runningIsTransition) {
-        running_->onEnter();
-        running_->onEnterTransitionDidFinish();
-    } else if (running_ && runningIsTransition && incomingTransition) {
+    if (running_ && !alreadyEntered) {
         running_->onEnter();
         running_->onEnterTransitionDidFinish();
     }

@@ -22,6 +22,11 @@ Random& Random::shared() {
     return generator;
 }
 
+Random& Random::effects() {
+    static Random generator(0xeffec7u);
+    return generator;
+}
+
 void Random::setSeed(uint64_t seed) {
     // splitmix64 spreads any seed (0 included) over the whole state, which must never be all zero.
     for (uint64_t& word : s_) word = splitmix64(seed);

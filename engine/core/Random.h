@@ -9,6 +9,9 @@ namespace eng {
 class Random {
 public:
     static Random& shared();
+    // The stream of visual effects (particles), apart from the games' own: a burst tweak or a different
+    // frame timing never shifts what a seeded game deals. Seeded with the shared one.
+    static Random& effects();
 
     explicit Random(uint64_t seed = 5489u) { setSeed(seed); }
     void setSeed(uint64_t seed);

@@ -10,7 +10,7 @@ namespace eng {
 namespace {
 
 float spread(float base, float variance) {
-    return variance == 0 ? base : base + variance * Random::shared().uniformReal(-1, 1);
+    return variance == 0 ? base : base + variance * Random::effects().uniformReal(-1, 1);
 }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }

@@ -16,6 +16,8 @@ public:
     const char* getTypeName() const override { return "TransitionScene"; }
 
     Scene* getInScene() const { return in_; }
+    // True once the transition has run its time and handed its incoming scene to the director.
+    bool isFinished() const { return finished_; }
     Scene* getOutScene() const { return out_; }
     float getDuration() const { return duration_; }
     float getElapsed() const { return elapsed_; }

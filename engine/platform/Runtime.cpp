@@ -16,8 +16,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {}
 
 Runtime::~Runtime() { Director::getInstance()->purge(); }
 
-bool Runtime::launch(GLView* view) {
-    if (launched_) return true;
+bool Runtime::launch(std::unique_ptr<GLView> view) {
+    if (launched_) return true; // an unused view goes with `view`
     auto& files = FileUtils::getInstance();
     std::string root = options_.assetRoot.empty() ? FileUtils::findAssetRoot() : options_.assetRoot;
     if (root.empty())
@@ -26,6 +26,7 @@ bool Runtime::launch(GLView* view) {
     UserDefault::getInstance().setFilePath(options_.storePath.empty() ? UserDefault::defaultFilePath()
                                                                       : options_.storePath);
     Random::shared().setSeed(options_.seed);
+    Random::effects().setSeed(options_.seed ^ 0xeffec7u);
 
     if (!Application::getInstance() && options_.startHook) options_.startHook();
     Application* app = Application::getInstance();
@@ -37,7 +38,7 @@ bool Runtime::launch(GLView* view) {
     Director* d = Director::getInstance();
     d->purge();
     if (view)
-        d->setOpenGLView(std::unique_ptr<GLView>(view));
+        d->setOpenGLView(std::move(view));
     else
         d->setOpenGLView(std::make_unique<GLView>("headless", options_.frameSize));
     launched_ = true;

@@ -4,6 +4,7 @@
 // (tests, the driver) uses it as it is; the desktop window adds a real view, a renderer and audio.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -33,7 +34,7 @@ public:
 
     // Sets up the services, creates the application on first use and runs its launch. `view` (optional)
     // replaces the plain headless view. Returns what the application's launch returned.
-    bool launch(GLView* view = nullptr);
+    bool launch(std::unique_ptr<GLView> view = nullptr);
     bool isLaunched() const { return launched_; }
 
     void step(int frames = 1);

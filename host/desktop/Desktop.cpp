@@ -84,7 +84,7 @@ int runDesktop(const HostOptions& options) {
     {
         eng::SdlWindowView* window = view.get();
         eng::Runtime runtime(options.runtime);
-        if (!runtime.launch(view.release())) {
+        if (!runtime.launch(std::move(view))) {
             std::fprintf(stderr, "tengames: the application did not launch\n");
             rc = 1;
         } else if (shot) {

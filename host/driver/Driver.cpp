@@ -21,6 +21,7 @@
 #include "host/driver/DriverShot.h"
 #include "host/driver/Json.h"
 #include "host/driver/NodeJson.h"
+#include "ui/CLevelFrame.h"
 
 namespace tg {
 
@@ -86,6 +87,7 @@ public:
         if (cmd == "tree") return tree();
         if (cmd == "globals") return globals();
         if (cmd == "find") return find(in);
+        if (cmd == "play") return play(rest(in));
         if (cmd == "signin") return fromHostThread("SignInOk", {});
         if (cmd == "image") {
             std::string path = rest(in);
@@ -165,6 +167,23 @@ private:
         if (!(in >> code)) return error("key needs a code");
         runtime_.keyReleased(static_cast<eng::KeyCode>(code));
         return ok();
+    }
+
+    // One move, in the running game's own text, as its buttons or keys would make it.
+    std::string play(const std::string& move) {
+        if (move.empty()) return error("play needs a move");
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        if (dynamic_cast<eng::TransitionScene*>(scene)) return error("a scene change is under way");
+        CLevelFrame* level = nullptr;
+        if (scene)
+            for (eng::Node* child : scene->getChildren())
+                if ((level = dynamic_cast<CLevelFrame*>(child))) break;
+        if (!level) return error("no game is running");
+        const bool taken = level->playMove(move);
+        driver::Json j;
+        j.beginObject().field("ok", true).field("taken", taken).field("over", level->isGameOver());
+        j.field("score", level->score()).endObject();
+        return j.str();
     }
 
     std::string tree() {

@@ -64,7 +64,7 @@ Drawing& drawing() {
 
 } // namespace
 
-eng::GLView* makeDriverView(const eng::Size&) { return nullptr; }
+std::unique_ptr<eng::GLView> makeDriverView(const eng::Size&) { return nullptr; }
 
 bool captureFrame(const std::string& path, std::string* why) {
     eng::Director* d = eng::Director::getInstance();

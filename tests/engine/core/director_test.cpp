@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/nodes/Scene.h"
@@ -93,6 +95,29 @@ TEST_F(DirectorTest, ATransitionRunsItsDurationIgnoresInputAndHandsOver) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.start", "b.enter", "a.exit", "b.finish", "a.cleanup"}));
     step(); // the old scene and the transition are released without touching b
     EXPECT_TRUE(b->isRunning());
+}
+
+TEST_F(DirectorTest, APlainReplaceHalfWayThroughATransitionEntersTheNewScene) {
+    auto* d = Director::getInstance();
+    auto* a = createNode<LoggedScene>(&log, "a");
+    d->replaceScene(a);
+    step();
+    d->replaceScene(TransitionScene::create(0.5f, createNode<LoggedScene>(&log, "b"), 27));
+    step(2);
+    log.clear();
+    auto* c = createNode<LoggedScene>(&log, "c");
+    int updates = 0;
+    c->schedule([&updates](float) { ++updates; }, "probe");
+    d->replaceScene(c);
+    step(60);
+    ASSERT_EQ(d->getRunningScene(), c);
+    EXPECT_TRUE(c->isRunning());
+    EXPECT_GE(updates, 58) << "the new scene gets its updates";
+    EXPECT_TRUE(d->getEventDispatcher()->isEnabled());
+    // a and b leave with the transition; c enters once.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "c.enter"), 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "b.exit"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "a.exit"), log.end());
 }
 
 TEST_F(DirectorTest, PurgeDuringATransitionReleasesBothScenes) {

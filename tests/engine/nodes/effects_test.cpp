@@ -84,8 +84,9 @@ TEST_F(EffectsTest, StoppedBurstEmitsNothingUntilRestarted) {
     EXPECT_FALSE(p->isActive());
 }
 
-TEST_F(EffectsTest, SameSeedSameParticles) {
+TEST_F(EffectsTest, SameSeedSameParticlesAndTheGamesStreamUntouched) {
     auto run = [&] {
+        Random::effects().setSeed(42);
         Random::shared().setSeed(42);
         ParticleSystem* p = ParticleSystem::createFlower();
         scene_->addChild(p);
@@ -98,6 +99,9 @@ TEST_F(EffectsTest, SameSeedSameParticles) {
     auto a = run();
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, run());
+    // The bursts drew nothing from the games' stream: it goes on as if no particle had been made.
+    Random fresh(42);
+    EXPECT_EQ(Random::shared().next(), fresh.next());
 }
 
 TEST_F(EffectsTest, AutoRemoveTakesAFinishedSystemOut) {
