@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "tests/support/ParamName.h"
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -282,7 +283,8 @@ TEST_P(SoundTest, IsAnMp3OfTheRightLength) {
     EXPECT_LT(seconds, c.maxSeconds) << c.path;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSounds, SoundTest, testing::ValuesIn(kSounds));
+INSTANTIATE_TEST_SUITE_P(AllSounds, SoundTest, testing::ValuesIn(kSounds),
+                         [](const auto& info) { return tgtest::paramName(info.param.path); });
 
 // Reads the family and subfamily names (ids 1 and 2, Windows Unicode records) of a TrueType file.
 std::pair<std::string, std::string> ttfNames(const std::vector<unsigned char>& d) {

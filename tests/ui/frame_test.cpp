@@ -205,4 +205,94 @@ TEST_F(FrameTest, TheTimeBarFillsInThreeMinutesScoringLowersItAndAFullBarEnds) {
     EXPECT_NE(dialog(level), nullptr);
 }
 
+TEST_F(FrameTest, AGameThatEndsWhilePausedSwapsThePauseDialogForTheResult) {
+    auto* level = start(points());
+    h->key(6);
+    auto* pause = dialog(level);
+    ASSERT_NE(pause, nullptr);
+    h->clearHostCalls();
+    level->end(); // an action or a physics contact finishing behind the pause dialog
+    EXPECT_FALSE(level->isPaused());
+    EXPECT_TRUE(level->isGameOver());
+    auto* result = dialog(level);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result, pause);
+    EXPECT_EQ(tg::g_ePopType, tg::kPopFailure);
+    h->advance(0.5f);
+    EXPECT_EQ(level->getChildByTag(tg::kPopLeavingTag), nullptr) << "the pause dialog slid away";
+    EXPECT_EQ(dialog(level), result);
+    // A second end (a shot still flying, a commit a moment later) opens nothing and asks for no second ad.
+    level->end();
+    h->advance(0.5f);
+    EXPECT_EQ(dialog(level), result);
+    EXPECT_EQ(count(h->hostCalls(), "ShowInterstitial"), 1);
+}
+
+TEST_F(FrameTest, KeysReachTheGameOnlyWhilePlaying) {
+    auto* level = start(points());
+    h->key(27);
+    h->key(6);
+    h->key(28); // under the pause dialog
+    h->key(6);
+    h->key(29);
+    level->end();
+    h->key(26);
+    EXPECT_EQ(level->keys, (std::vector<int>{27, 29}));
+}
+
+TEST_F(FrameTest, PointsInATimedGameNeverReachItsBestTimeKey) {
+    auto* level = start(timed());
+    store().setIntegerForKey("score_2", 30);
+    level = restart();
+    level->AddScoreAction(100000);
+    EXPECT_EQ(store().getIntegerForKey("score_2", 0), 30);
+    EXPECT_EQ(level->bestScore(), 30);
+}
+
+// Every row of the game table on the frame: how its panel reads, where its best lives, its bar.
+class FrameRowTest : public FrameTest, public ::testing::WithParamInterface<tg::GameRow> {};
+
+TEST_P(FrameRowTest, TheFrameFollowsItsRow) {
+    const tg::GameRow& row = GetParam();
+    const int grid = row.key == tg::KeyPattern::GameAndGrid ? 4 : 0;
+    auto* level = start(row.index, grid);
+    EXPECT_EQ(&level->row(), &tg::gameRow(row.index));
+    EXPECT_EQ(level->scoreKeyName(), grid ? tg::scoreKey(row.index, grid) : tg::scoreKey(row.index));
+    EXPECT_EQ(level->bestScore(), row.defaultBest);
+    EXPECT_EQ(level->timeBar() != nullptr, row.timeBar);
+    auto* text = h->find<eng::Label>("score/sub_score");
+    ASSERT_NE(text, nullptr);
+    if (row.scoreText == tg::ScoreTextStyle::LeftAligned) {
+        EXPECT_EQ(text->getAnchorPoint(), eng::Vec2(0, 0));
+        EXPECT_EQ(text->getPosition(), eng::Vec2(15, 8));
+    } else {
+        EXPECT_EQ(text->getAnchorPoint(), eng::Vec2(0.5f, 0));
+    }
+    h->clearSounds();
+    h->key(27);
+    EXPECT_EQ(countSounds(h->sounds(), "play", "my/sound/btn.mp3"), row.clickOnKeyRelease ? 1 : 0);
+
+    if (row.timed()) {
+        h->advance(3.2f);
+        EXPECT_EQ(scoreText(), "3 / 99999");
+        level->end();
+        EXPECT_EQ(store().getIntegerForKey(level->scoreKeyName(), 0), 3);
+        return;
+    }
+    level->AddScoreAction(30);
+    h->advance(0.6f);
+    EXPECT_EQ(scoreText(), "30 / 0");
+    if (row.countDown) {
+        level->AddScoreAction(-10);
+        h->advance(0.6f);
+        EXPECT_EQ(scoreText(), "20 / 0");
+    }
+    level->end();
+    EXPECT_EQ(tg::g_ePopType, tg::kPopRecord);
+    EXPECT_EQ(store().getIntegerForKey(level->scoreKeyName(), 0), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, FrameRowTest, ::testing::ValuesIn(tg::kGameTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

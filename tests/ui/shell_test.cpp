@@ -3,13 +3,14 @@
 #include "tests/ui/ShellFixture.h"
 
 #include "app/AdmobHelper.h"
-#include "tg_build_settings.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/transitions/Transitions.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/PageView.h"
 #include "engine/widgets/Scale9Sprite.h"
+#include "tests/support/ParamName.h"
+#include "tg_build_settings.h"
 #include "ui/CPopDlg.h"
 #include "ui/HelloWorld.h"
 
@@ -35,7 +36,11 @@ TEST_P(GeometryTest, FitPolicyKeepsTheWholeDesignVisible) {
 INSTANTIATE_TEST_SUITE_P(Phones, GeometryTest,
                          ::testing::Values(GeometryCase{1080, 1920, 450, 800, 0, 0},
                                            GeometryCase{1080, 2340, 450, 975, 0, 87.5f},
-                                           GeometryCase{1536, 2048, 600, 800, 75, 0}));
+                                           GeometryCase{1536, 2048, 600, 800, 75, 0}),
+                         [](const auto& info) {
+                             return tgtest::numberName(info.param.frameW) + "x" +
+                                    tgtest::numberName(info.param.frameH);
+                         });
 
 TEST_F(ShellTest, FirstStartHasBothSwitchesOnTheMusicPlayingAndNoBestScores) {
     boot();

@@ -7,6 +7,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionScene.h"
 #include "tests/engine/core/SceneFixture.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -38,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Phones, FitPolicyTest,
                                            FitCase{1080, 2340, ResolutionPolicy::FixedWidth, 450, 975},
                                            FitCase{1536, 2048, ResolutionPolicy::FixedHeight, 600, 800},
                                            FitCase{450, 800, ResolutionPolicy::FixedHeight, 450, 800},
-                                           FitCase{720, 1281, ResolutionPolicy::FixedWidth, 450, 801}));
+                                           FitCase{720, 1281, ResolutionPolicy::FixedWidth, 450, 801}),
+                         [](const auto& info) {
+                             return tgtest::numberName(info.param.frameW) + "x" +
+                                    tgtest::numberName(info.param.frameH);
+                         });
 
 // Records the lifecycle of scenes by name.
 struct LoggedScene : Scene {

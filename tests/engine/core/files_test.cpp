@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ParamName.h"
 #include <filesystem>
 
 namespace {
@@ -31,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullPathTest,
                                            PathCase{"/opt/tg/", "my/bg.png", "/opt/tg/my/bg.png"},
                                            PathCase{"/opt/tg", "/home/p/photo.jpg", "/home/p/photo.jpg"},
                                            PathCase{"", "my/bg.png", "my/bg.png"},
-                                           PathCase{"/opt/tg", "", ""}));
+                                           PathCase{"/opt/tg", "", ""}),
+                         [](const auto& info) {
+                             return tgtest::paramName(info.param.root + "_" + info.param.name);
+                         });
 
 TEST(FileUtilsTest, ReadsAWholeBinaryFile) {
     TempDir dir;

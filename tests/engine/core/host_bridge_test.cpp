@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ParamName.h"
 #include <thread>
 #include <tuple>
 
@@ -50,11 +51,16 @@ TEST_P(HostBridgeMismatchTest, CallNobodyRegisteredDoesNothing) {
     EXPECT_EQ(calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mismatches, HostBridgeMismatchTest,
-                         ::testing::Values(std::make_tuple("org/other/Activity", "CheckLoad", "()V"),
-                                           std::make_tuple(kActivity, "checkLoad", "()V"),
-                                           std::make_tuple(kActivity, "CheckLoad", "(Ljava/lang/String;)V"),
-                                           std::make_tuple("", "", "")));
+INSTANTIATE_TEST_SUITE_P(
+    Mismatches, HostBridgeMismatchTest,
+    ::testing::Values(std::make_tuple("org/other/Activity", "CheckLoad", "()V"),
+                      std::make_tuple(kActivity, "checkLoad", "()V"),
+                      std::make_tuple(kActivity, "CheckLoad", "(Ljava/lang/String;)V"),
+                      std::make_tuple("", "", "")),
+    ([](const auto& info) {
+        const char* names[] = {"other_class", "other_method_case", "other_signature", "all_empty"};
+        return std::string(names[info.index]);
+    }));
 
 TEST(HostBridgeTest, CatchAllSeesEveryCallRegisteredOrNot) {
     HostBridge bridge;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ParamName.h"
 #include <climits>
 #include <map>
 #include <vector>
@@ -52,7 +53,11 @@ TEST_P(RandomRangeTest, HitsEveryValueEvenlyAndNothingOutside) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RandomRangeTest,
                          ::testing::Values(Range{0, 1}, Range{0, 6}, Range{-3, 3}, Range{1, 15},
-                                           Range{97, 99}));
+                                           Range{97, 99}),
+                         [](const auto& info) {
+                             return tgtest::numberName(info.param.lo) + "_to_" +
+                                    tgtest::numberName(info.param.hi);
+                         });
 
 TEST(RandomTest, EmptyOrSingleRangeGivesLo) {
     Random r(1);

@@ -12,6 +12,7 @@
 #include "engine/nodes/MotionStreak.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scene.h"
+#include "tests/support/ParamName.h"
 
 using namespace eng;
 
@@ -158,7 +159,11 @@ TEST_P(CircleTest, CircleIsAPolygonOfItsSegments) {
 
 INSTANTIATE_TEST_SUITE_P(Segments, CircleTest,
                          ::testing::Values(CircleCase{100, false, 200}, CircleCase{100, true, 202},
-                                           CircleCase{3, false, 6}, CircleCase{1, false, 0}));
+                                           CircleCase{3, false, 6}, CircleCase{1, false, 0}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.segments) + "_segments" +
+                                    (info.param.lineToCenter ? "_to_the_centre" : "");
+                         });
 
 TEST_F(EffectsTest, CircleVerticesLieOnTheRadius) {
     DrawNode* d = DrawNode::create();

@@ -4,6 +4,7 @@
 
 #include "engine/actions/Action.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -144,7 +145,11 @@ TEST_P(PhysicsDampingTest, SpeedAfterOneSecondIsTheProductOfTheSteps) {
 
 INSTANTIATE_TEST_SUITE_P(Damping, PhysicsDampingTest,
                          ::testing::Values(DampingCase{1, 60}, DampingCase{1, 30}, DampingCase{1, 144},
-                                           DampingCase{3, 60}, DampingCase{500, 60}));
+                                           DampingCase{3, 60}, DampingCase{500, 60}),
+                         [](const auto& info) {
+                             return "damping" + tgtest::numberName(info.param.damping) + "_at" +
+                                    tgtest::numberName(info.param.fps) + "fps";
+                         });
 
 TEST_F(PhysicsWorldTest, FastCueBallPassesMomentumAlongATouchingRow) {
     constexpr float r = 17.5f;

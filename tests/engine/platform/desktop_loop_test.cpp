@@ -20,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/platform/SharedWindow.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SdlKeys,
                                            KeyRow{SDLK_UP, eng::KeyCode::KEY_UP_ARROW},
                                            KeyRow{SDLK_DOWN, eng::KeyCode::KEY_DOWN_ARROW},
                                            KeyRow{SDLK_a, eng::KeyCode::KEY_NONE},
-                                           KeyRow{SDLK_F1, eng::KeyCode::KEY_NONE}));
+                                           KeyRow{SDLK_F1, eng::KeyCode::KEY_NONE}),
+                         [](const auto& info) { return tgtest::paramName(SDL_GetKeyName(info.param.sdl)); });
 
 TEST(Letterbox, KeepsTheFrameShapeCentred) {
     auto r = eng::letterbox(eng::Size(450, 800), 900, 800); // a wide window: bars left and right

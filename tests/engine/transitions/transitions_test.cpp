@@ -16,6 +16,7 @@
 #include "engine/transitions/TransitionPainter.h"
 #include "engine/transitions/Transitions.h"
 #include "tests/engine/platform/SharedWindow.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         TableRow{33, TransitionKind::ZoomFlipAroundHorizontal},
         TableRow{100, TransitionKind::ZoomFlipAroundHorizontal},
         TableRow{-1, TransitionKind::ZoomFlipAroundHorizontal},
-        TableRow{-5, TransitionKind::ZoomFlipAroundHorizontal}));
+        TableRow{-5, TransitionKind::ZoomFlipAroundHorizontal}),
+    [](const auto& info) { return "index" + tgtest::numberName(info.param.index); });
 
 // Two scenes on a plain view, changed with a transition and stepped in 1/60 s frames.
 class TransitionRun : public ::testing::TestWithParam<int> {
@@ -83,7 +85,8 @@ TEST_P(TransitionRun, FinishesInHalfASecondWithTheNewSceneRunning) {
     EXPECT_TRUE(d->getEventDispatcher()->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryIndex, TransitionRun, ::testing::Range(0, eng::kTransitionTableSize));
+INSTANTIATE_TEST_SUITE_P(EveryIndex, TransitionRun, ::testing::Range(0, eng::kTransitionTableSize),
+                         [](const auto& info) { return "effect" + std::to_string(info.param); });
 
 TEST(TransitionLayout, SlideFromRightSharesOneWholePixelSeam) {
     for (float p : {0.1f, 0.37f, 0.5f, 0.9f}) {
@@ -222,6 +225,7 @@ TEST_P(EveryEffectPicture, StartsOnTheOldSceneEndsOnTheNewAndShowsAChangeBetween
     EXPECT_DOUBLE_EQ(shareOf(draw(t), kNewLeft, kNewRight), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryIndex, EveryEffectPicture, ::testing::Range(0, eng::kTransitionTableSize));
+INSTANTIATE_TEST_SUITE_P(EveryIndex, EveryEffectPicture, ::testing::Range(0, eng::kTransitionTableSize),
+                         [](const auto& info) { return "effect" + std::to_string(info.param); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/actions/Action.h"
 #include "engine/nodes/Sprite.h"
 #include "tests/engine/widgets/WidgetFixture.h"
+#include "tests/support/ParamName.h"
 
 using namespace eng;
 
@@ -44,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Values, SliderPercentTest,
                          ::testing::Values(PercentCase{-5, 0}, PercentCase{0, 0},
                                            PercentCase{0.0093f, 0.0093f}, PercentCase{42.5f, 42.5f},
                                            PercentCase{100, 100}, PercentCase{150, 100},
-                                           PercentCase{std::numeric_limits<float>::quiet_NaN(), 0}));
+                                           PercentCase{std::numeric_limits<float>::quiet_NaN(), 0}),
+                         [](const auto& info) {
+                             return std::isnan(info.param.in) ? std::string("nan")
+                                                              : tgtest::numberName(info.param.in);
+                         });
 
 TEST_F(SliderTest, ProgressAndThumbFollowThePercent) {
     Slider* s = addBar();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "games/snake/model/SnakeModel.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -91,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{kMoveRight, kMoveRight, true}, TurnCase{kMoveRight, kMoveUp, true},
                       TurnCase{kMoveRight, kMoveDown, true}, TurnCase{kMoveUp, kMoveLeft, true},
                       TurnCase{kMoveUp, kMoveRight, true}, TurnCase{kMoveDown, kMoveLeft, true},
-                      TurnCase{kMoveLeft, kMoveUp, true}, TurnCase{kMoveLeft, kMoveDown, true}));
+                      TurnCase{kMoveLeft, kMoveUp, true}, TurnCase{kMoveLeft, kMoveDown, true}),
+    ([](const auto& info) {
+        const char* names[] = {"left", "right", "up", "down", "none"};
+        return std::string(names[info.param.current]) + "_then_" + names[info.param.pressed];
+    }));
 
 TEST(SnakeModel, UpThenLeftTurnsAroundWithinOneInterval) {
     SnakeModel m({114, 113, 112}, kMoveRight, false);
