@@ -3,12 +3,12 @@
 
 PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev libgles-dev libegl-dev libgl1-mesa-dri libgtest-dev libgmock-dev \
-            libbenchmark-dev librsvg2-bin imagemagick sox libsox-fmt-mp3 lame fonts-liberation2 xvfb
+            libbenchmark-dev clang-format librsvg2-bin imagemagick sox libsox-fmt-mp3 lame fonts-liberation2 xvfb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 TEST_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-.PHONY: play test bench deps configure build build-asan assets-sheet clean
+.PHONY: play test bench deps configure build build-asan assets-sheet format-check screens clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -23,20 +23,27 @@ deps:
 	  fi; \
 	fi
 
+# Warnings are errors: the tree has none, and a new one should stop the build where it appears.
 configure: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTENGAMES_WERROR=ON >/dev/null
 
 build: configure
 	@cmake --build build -j$(JOBS)
 
 build-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTENGAMES_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTENGAMES_SANITIZE=ON -DTENGAMES_WERROR=ON >/dev/null
 	@cmake --build build-asan -j$(JOBS)
 
 play: build
 	./build/tengames
 
-test: build build-asan
+SOURCES = $(shell find engine app ui games root host tests bench -name '*.cpp' -o -name '*.h')
+
+# Every source file in the tree's formatting style (.clang-format).
+format-check: deps
+	@clang-format --dry-run -Werror $(SOURCES) && echo "format: ok"
+
+test: format-check build build-asan
 	cd build && $(TEST_ENV) ctest --output-on-failure -j$(JOBS)
 	cd build-asan && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS)

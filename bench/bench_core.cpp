@@ -2,12 +2,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/UserDefault.h"
 #include "engine/nodes/Scene.h"
 
 namespace {
@@ -58,5 +60,49 @@ void BM_FindByTwoLevelPath(benchmark::State& state) {
     eng::Director::getInstance()->purge();
 }
 BENCHMARK(BM_FindByTwoLevelPath)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// A cascade that beats the best five times in one frame: five best-score writes, each atomic and durable
+// (temporary file, fsync, rename, fsync of the folder), on the main thread. The store is the size of a
+// player's: two switches and the best of every game and grid size.
+void fillPlayersStore(const std::string& path) {
+    auto& store = eng::UserDefault::getInstance();
+    store.setFilePath(path);
+    store.setBoolForKey("key_sound_bg", true);
+    store.setBoolForKey("key_sound_other", true);
+    for (int g = 0; g < 10; ++g) store.setIntegerForKey("score_" + std::to_string(g), 100 + g);
+    for (int n = 3; n <= 6; ++n) store.setIntegerForKey("score_7_" + std::to_string(n), 99999);
+}
+
+// The same five writes, each saved on its own (as a write outside a frame is).
+void BM_FiveBestScoreWritesOneByOne(benchmark::State& state) {
+    const std::string path = (std::filesystem::temp_directory_path() / "tg-bench-store.txt").string();
+    std::filesystem::remove(path);
+    fillPlayersStore(path);
+    auto& store = eng::UserDefault::getInstance();
+    int score = 0;
+    for (auto _ : state)
+        for (int i = 0; i < 5; ++i) store.setIntegerForKey("score_0", ++score);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_FiveBestScoreWritesOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Five writes in one frame, as the director batches them: one save at the frame's end.
+void BM_FrameWithFiveBestScoreWrites(benchmark::State& state) {
+    const std::string path = (std::filesystem::temp_directory_path() / "tg-bench-store.txt").string();
+    std::filesystem::remove(path);
+    fillPlayersStore(path);
+    auto& store = eng::UserDefault::getInstance();
+    int score = 0;
+    for (auto _ : state) {
+        eng::UserDefault::Batch frame;
+        for (int i = 0; i < 5; ++i) store.setIntegerForKey("score_0", ++score);
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_FrameWithFiveBestScoreWrites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

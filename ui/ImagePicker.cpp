@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "tg_build_settings.h"
 #include "engine/core/Director.h"
 #include "engine/core/HostBridge.h"
 #include "engine/events/EventDispatcher.h"
+#include "tg_build_settings.h"
 
 namespace tg {
 

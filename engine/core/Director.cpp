@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/UserDefault.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionScene.h"
 
@@ -61,6 +62,8 @@ void Director::setNextScene() {
 }
 
 void Director::step(float dt) {
+    // The frame's store writes reach the disk together when it ends.
+    UserDefault::Batch storeWrites;
     scheduler_.runMainThreadQueue();
     if (!animating_) return;
     ++frame_;

@@ -195,6 +195,8 @@ std::string UserDefault::defaultFilePath() {
 
 void UserDefault::setFilePath(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_) saveLocked(); // what the open batch wrote belongs to the old file
+    pending_ = false;
     path_ = path;
     loaded_ = true;
     loadLocked();
@@ -240,6 +242,7 @@ void UserDefault::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureLoadedLocked();
     values_.clear();
+    pending_ = false;
     saveLocked();
 }
 
@@ -253,6 +256,21 @@ void UserDefault::setLocked(const std::string& key, Value value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_[key] = value;
+    if (batchDepth_ > 0)
+        pending_ = true;
+    else
+        saveLocked();
+}
+
+void UserDefault::beginBatch() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++batchDepth_;
+}
+
+void UserDefault::endBatch() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !pending_) return;
+    pending_ = false;
     saveLocked();
 }
 

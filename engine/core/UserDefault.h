@@ -1,7 +1,12 @@
 #pragma once
-// Persistent key-value store (bool and int). Every write reaches the disk at once and atomically
-// (temporary file, flush, rename), so a crash leaves either the old or the new file, never a broken one.
-// Safe to use from several threads at once.
+// Persistent key-value store (bool and int). Writes reach the disk atomically and durably (temporary file,
+// fsync, rename, fsync of the folder), so a crash or a power cut leaves either the old or the new file, never
+// a broken one. Safe to use from several threads at once.
+//
+// When: a write outside a batch goes to the disk at once. Inside a batch (the director opens one for every
+// frame) the value changes in memory at once and all of the batch's writes reach the disk in one save when
+// it closes: a cascade that beats a best five times in a frame costs one save, and at most the current
+// frame's writes are ever at risk (from a power cut, never from a crash of the game after the frame).
 //
 // File: a first line "tengames-store 1", then one "bool <key> true|false" or "int <key> <n>" line per
 // key, sorted, then a line "end". Key bytes other than letters, digits and "_-." are written as %XX.
@@ -35,6 +40,17 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
 
+    // Opens and closes a batch (they nest); closing the outermost saves what the batch wrote.
+    void beginBatch();
+    void endBatch();
+    // RAII form of the two.
+    struct Batch {
+        Batch() { UserDefault::getInstance().beginBatch(); }
+        ~Batch() { UserDefault::getInstance().endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // Every key with its value, sorted by key (for tools and tests).
     std::vector<std::pair<std::string, Value>> entries() const;
 
@@ -54,6 +70,8 @@ private:
     mutable std::string path_;
     mutable std::map<std::string, Value> values_;
     mutable bool saveFailing_ = false; // report a failing disk once, not on every write
+    int batchDepth_ = 0;
+    bool pending_ = false; // written in memory, not yet saved
 };
 
 } // namespace eng

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "tg_build_settings.h"
 #include "app/LeaderboardText.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"
+#include "tg_build_settings.h"
 
 extern char** environ;
 

@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "tg_build_settings.h"
 #include "engine/core/HostBridge.h"
 #include "engine/nodes/Layer.h"
+#include "tg_build_settings.h"
 #include "ui/ImagePicker.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "CoreTestSupport.h"
 #include "engine/core/Random.h"
+#include "engine/nodes/Scene.h"
+#include "tests/engine/core/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +307,50 @@ TEST(StoreTest, WriterKilledAtAnyMomentLeavesOneCompleteSave) {
     store().setFilePath(path);
     EXPECT_EQ(store().getIntegerForKey("k0", 0), -1);
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(StoreTest, AFrameSavesItsWritesOnceWhenItEndsAndAKillAfterTheFrameKeepsThem) {
+    TempDir dir;
+    const std::string path = dir.file("store.txt");
+    store().setFilePath(path);
+    store().setIntegerForKey("score_0", 1); // outside a frame: on the disk at once
+    EXPECT_NE(readBytes(path).find("score_0 1"), std::string::npos);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        coretest::resetDirectorWithPlainView();
+        auto* scene = eng::Scene::create();
+        eng::Director::getInstance()->runWithScene(scene);
+        bool onDiskDuringTheFrame = true;
+        scene->scheduleOnce(
+            [&](float) {
+                for (int best = 2; best <= 6; ++best) store().setIntegerForKey("score_0", best);
+                onDiskDuringTheFrame = readBytes(path).find("score_0 6") != std::string::npos;
+            },
+            0, "cascade");
+        eng::Director::getInstance()->step(1.0f / 60);
+        eng::Director::getInstance()->step(1.0f / 60);
+        const char answer =
+            onDiskDuringTheFrame ? 'x' : (store().getIntegerForKey("score_0", 0) == 6 ? 'k' : 'm');
+        (void)!::write(ready[1], &answer, 1);
+        ::pause(); // killed here, after the frame
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_NE(answer, 'x') << "the five writes waited for the end of the frame";
+    EXPECT_EQ(answer, 'k') << "the value changed in memory at once";
+    store().setFilePath(path);
+    EXPECT_EQ(store().getIntegerForKey("score_0", 0), 6) << "the killed process had saved the frame's writes";
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+// Every game of the soak table played by its simple player for 3,600 frames (a minute of play), headless
+// with the real renderer on an offscreen GL ES context. Reported per frame: the main thread's update time
+// (scheduler, actions, physics, game logic) and draw-submission time (walking the scene and issuing GL
+// calls, without waiting for the GPU), each as mean and 99th percentile in microseconds, and the draw calls.
+// A game that ends is refreshed at once, so the minute is all play.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "engine/core/Director.h"
+#include "engine/core/Random.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/TransitionScene.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Runtime.h"
+#include "engine/platform/SdlWindowView.h"
+#include "engine/render/Renderer.h"
+#include "engine/transitions/TransitionPainter.h"
+#include "tests/games/SoakTable.h"
+#include "ui/CLevelFrame.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kFrames = 3600;
+constexpr int kLookEveryFrames = 6; // the player's pace: ten looks a second
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+struct Summary {
+    double mean = 0, p99 = 0;
+};
+Summary summarise(std::vector<double> v) {
+    Summary s;
+    if (v.empty()) return s;
+    for (double x : v) s.mean += x;
+    s.mean /= static_cast<double>(v.size());
+    std::sort(v.begin(), v.end());
+    s.p99 = v[std::min(v.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(v.size())))];
+    return s;
+}
+
+tg::CLevelFrame* runningLevel() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene || dynamic_cast<eng::TransitionScene*>(scene)) return nullptr;
+    for (eng::Node* child : scene->getChildren())
+        if (auto* level = dynamic_cast<tg::CLevelFrame*>(child)) return level;
+    return nullptr;
+}
+
+void BM_GamePlay(benchmark::State& state, const soak::SoakGame* game) {
+    eng::WindowOptions wo;
+    wo.frame = eng::Size(450, 800);
+    wo.hidden = true;
+    std::string why;
+    auto view = eng::SdlWindowView::create(wo, &why);
+    if (!view) {
+        state.SkipWithError(("no GL ES context: " + why).c_str());
+        return;
+    }
+    auto renderer = std::make_unique<eng::Renderer>();
+    eng::installTransitionPainter();
+    eng::RuntimeOptions options;
+    options.assetRoot = TG_ASSET_ROOT;
+    options.storePath = (std::filesystem::temp_directory_path() / "tg-bench-games.store").string();
+    options.startHook = &eng::applicationStartHook;
+    options.seed = 7;
+    std::filesystem::remove(options.storePath);
+
+    std::vector<double> update, draw, calls;
+    for (auto _ : state) {
+        eng::Runtime runtime(options);
+        if (!runtime.launch(std::move(view))) {
+            state.SkipWithError("the application did not launch");
+            break;
+        }
+        auto* d = eng::Director::getInstance();
+        d->setRenderer(nullptr); // the frame is drawn by hand below, to time it apart from the update
+        tg::g_ePlayType = game->gameIndex;
+        d->replaceScene(game->createScene());
+        runtime.step(1);
+        update.clear(), draw.clear(), calls.clear();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            tg::CLevelFrame* level = runningLevel();
+            if (level && level->isGameOver()) {
+                tg::g_ePlayType = game->gameIndex;
+                d->replaceScene(game->createScene());
+            } else if (level && game->suggest && frame % kLookEveryFrames == 0) {
+                const std::string move = game->suggest(level);
+                if (!move.empty()) level->playMove(move);
+            }
+            const Clock::time_point t0 = Clock::now();
+            d->step(eng::Runtime::kFrameSeconds);
+            const Clock::time_point t1 = Clock::now();
+            renderer->resetStats();
+            if (eng::Scene* scene = d->getRunningScene()) renderer->renderFrame(scene);
+            const Clock::time_point t2 = Clock::now();
+            update.push_back(micros(t1 - t0));
+            draw.push_back(micros(t2 - t1));
+            calls.push_back(renderer->getDrawCalls());
+        }
+        d->purge();
+        view = nullptr;
+    }
+    const Summary u = summarise(update), dr = summarise(draw), c = summarise(calls);
+    state.counters["update_mean_us"] = u.mean;
+    state.counters["update_p99_us"] = u.p99;
+    state.counters["draw_mean_us"] = dr.mean;
+    state.counters["draw_p99_us"] = dr.p99;
+    state.counters["draw_calls"] = c.mean;
+    eng::uninstallTransitionPainter();
+}
+
+const bool kRegistered = [] {
+    for (const soak::SoakGame& game : soak::kSoakGames)
+        benchmark::RegisterBenchmark(("BM_GamePlay/" + std::string(game.name)).c_str(), BM_GamePlay, &game)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
