@@ -56,5 +56,13 @@ bench: deps
 assets-sheet: build
 	@cmake --build build --target assets-sheet
 
+# One picture a game at a typical moment: each docs/screens/<game>.drive script drives the game through
+# the scripting driver and writes docs/screens/<game>.png.
+screens: build
+	@for script in docs/screens/*.drive; do \
+	  echo "$$script"; \
+	  $(TEST_ENV) ./build/tengames --drive --seed 3 < "$$script" | grep -q '"ok":false' && { echo "$$script failed"; exit 1; }; \
+	done; true
+
 clean:
 	rm -rf build build-asan build-bench

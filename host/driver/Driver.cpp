@@ -22,6 +22,7 @@
 #include "host/driver/Json.h"
 #include "host/driver/NodeJson.h"
 #include "ui/CLevelFrame.h"
+#include "ui/GameList.h"
 
 namespace tg {
 
@@ -88,6 +89,7 @@ public:
         if (cmd == "globals") return globals();
         if (cmd == "find") return find(in);
         if (cmd == "play") return play(rest(in));
+        if (cmd == "open") return open(in);
         if (cmd == "signin") return fromHostThread("SignInOk", {});
         if (cmd == "image") {
             std::string path = rest(in);
@@ -166,6 +168,18 @@ private:
         int code = 0;
         if (!(in >> code)) return error("key needs a code");
         runtime_.keyReleased(static_cast<eng::KeyCode>(code));
+        return ok();
+    }
+
+    // Opens a game as its tile on the game select does, without the transition.
+    std::string open(std::istringstream& in) {
+        int game = -1;
+        if (!(in >> game) || game < 0 || game >= kGameCount) return error("open needs a game index 0 to 9");
+        g_ePlayType = game;
+        eng::Scene* scene = createGameScene(game);
+        if (!scene) return error(std::string("the game ") + gameRow(game).name + " is not in this build");
+        eng::Director::getInstance()->replaceScene(scene);
+        runtime_.step(1); // the change takes effect at the next frame
         return ok();
     }
 
@@ -323,7 +337,8 @@ int runDriver(const HostOptions& options) {
         std::string line;
         while (!driver.quit() && std::getline(std::cin, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.find_first_not_of(" \t") == std::string::npos) continue;
+            const size_t first = line.find_first_not_of(" \t");
+            if (first == std::string::npos || line[first] == '#') continue; // blank lines and comments
             std::string answer = driver.handle(line);
             std::fwrite(answer.data(), 1, answer.size(), stdout);
             std::fputc('\n', stdout);
