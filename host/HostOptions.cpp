@@ -1,7 +1,9 @@
 #include "host/HostOptions.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/platform/Application.h"
 
@@ -48,10 +50,13 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* 
             o.sizeGiven = true;
         } else if (a == "--seed") {
             if (!next(&v)) return std::nullopt;
+            // Digits only: strtoull would wrap "-5" and clamp an overlong number without a word.
             char* end = nullptr;
-            o.runtime.seed = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0') {
-                *error = "--seed wants a whole number";
+            errno = 0;
+            const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+            o.runtime.seed = digits ? std::strtoull(v.c_str(), &end, 10) : 0;
+            if (!digits || errno == ERANGE) {
+                *error = "--seed wants a whole number from 0 to 18446744073709551615";
                 return std::nullopt;
             }
         } else if (a == "--store") {
@@ -59,6 +64,11 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* 
             o.storeGiven = true;
         } else if (a == "--assets") {
             if (!next(&o.runtime.assetRoot)) return std::nullopt;
+            std::error_code ec;
+            if (!std::filesystem::is_directory(std::filesystem::path(o.runtime.assetRoot) / "my", ec)) {
+                *error = "--assets " + o.runtime.assetRoot + " holds no my/ folder";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!next(&o.screenshot)) return std::nullopt;
         } else if (a == "--screenshot-after" || a == "--at") {

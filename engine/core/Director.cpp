@@ -36,6 +36,8 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::setNextScene() {
+    // Leaving a screen is a chance to save scores a failed save kept in memory.
+    UserDefault::getInstance().saveIfStale();
     Scene* incoming = next_;
     next_ = nullptr;
     auto* incomingTransition = dynamic_cast<TransitionScene*>(incoming);

@@ -79,8 +79,10 @@ bool FileUtils::isFileExist(const std::string& name) const {
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<uint8_t> data;
     const std::string path = fullPath(name);
-    if (!name.empty() && readWhole(path, data)) return data;
-    const char* why = name.empty() ? "empty name" : std::strerror(errno);
+    const bool read = !name.empty() && readWhole(path, data);
+    if (read && !data.empty()) return data;
+    // An empty file is as unusable as a missing one, and says so.
+    const char* why = name.empty() ? "empty name" : read ? "the file is empty" : std::strerror(errno);
     std::lock_guard<std::mutex> lock(mutex_);
     if (reported_.insert(path).second) ENG_LOGW("files", "cannot read %s (%s)", path.c_str(), why);
     return {};

@@ -3,14 +3,116 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 namespace eng {
 
-Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {
+namespace {
+
+bool isPng(const std::vector<uint8_t>& b) {
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return b.size() >= 8 && std::equal(sig, sig + 8, b.begin());
+}
+bool isJpeg(const std::vector<uint8_t>& b) {
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+unsigned be16(const std::vector<uint8_t>& b, size_t i) { return static_cast<unsigned>(b[i] << 8 | b[i + 1]); }
+
+// A complete PNG ends with its IEND chunk, a complete JPEG with its end-of-image marker (padding aside).
+bool looksComplete(const std::vector<uint8_t>& b) {
+    if (isPng(b)) {
+        static const char iend[4] = {'I', 'E', 'N', 'D'};
+        return b.size() >= 12 && std::search(b.end() - 12, b.end(), iend, iend + 4) != b.end();
+    }
+    if (isJpeg(b)) {
+        size_t end = b.size();
+        while (end > 2 && b[end - 1] == 0) --end;
+        return end >= 4 && b[end - 2] == 0xFF && b[end - 1] == 0xD9;
+    }
+    return true;
+}
+
+// Box-filters a premultiplied image down so that neither side exceeds `maxSide`.
+Image shrinkToFit(const Image& src, int maxSide) {
+    const int factor = (std::max(src.width, src.height) + maxSide - 1) / maxSide;
+    if (factor <= 1) return src;
+    Image out;
+    out.width = std::max(1, src.width / factor);
+    out.height = std::max(1, src.height / factor);
+    out.pixels.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = 0;
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += src.pixels[((static_cast<size_t>(y) * factor + dy) * src.width + x * factor +
+                                           dx) *
+                                              4 +
+                                          c];
+                out.pixels[(static_cast<size_t>(y) * out.width + x) * 4 + c] =
+                    static_cast<uint8_t>(sum / static_cast<unsigned>(factor * factor));
+            }
+    return out;
+}
+
+} // namespace
+
+bool pictureSize(const std::vector<uint8_t>& b, int& width, int& height) {
+    if (isPng(b)) {
+        if (b.size() < 24) return false;
+        auto be32 = [&](size_t i) {
+            return static_cast<uint32_t>(b[i]) << 24 | static_cast<uint32_t>(b[i + 1]) << 16 |
+                   static_cast<uint32_t>(b[i + 2]) << 8 | b[i + 3];
+        };
+        const uint32_t w = be32(16), h = be32(20);
+        width = w > 0x7fffffffu ? 0x7fffffff : static_cast<int>(w);
+        height = h > 0x7fffffffu ? 0x7fffffff : static_cast<int>(h);
+        return true;
+    }
+    if (isJpeg(b)) {
+        // Walk the markers to the first start-of-frame.
+        size_t i = 2;
+        while (i + 9 < b.size()) {
+            if (b[i] != 0xFF) return false;
+            const uint8_t marker = b[i + 1];
+            if (marker == 0xFF) {
+                ++i;
+                continue;
+            }
+            const bool sof =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (sof) {
+                height = static_cast<int>(be16(b, i + 5));
+                width = static_cast<int>(be16(b, i + 7));
+                return true;
+            }
+            if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+                i += 2;
+                continue;
+            }
+            i += 2 + be16(b, i + 2);
+        }
+    }
+    return false;
+}
+
+Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error, std::string* warning) {
     Image img;
     if (bytes.empty()) {
         if (error) *error = "no data";
         return img;
     }
+    int claimedW = 0, claimedH = 0;
+    if (pictureSize(bytes, claimedW, claimedH) &&
+        (claimedW > kMaxPictureSide || claimedH > kMaxPictureSide)) {
+        if (error)
+            *error = "claims " + std::to_string(claimedW) + " x " + std::to_string(claimedH) +
+                     " pixels, more than " + std::to_string(kMaxPictureSide) + " a side";
+        return img;
+    }
+    if (warning && !looksComplete(bytes)) *warning = "the data ends early: the picture is truncated";
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {
@@ -40,6 +142,7 @@ Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    if (img.width > kMaxTextureSide || img.height > kMaxTextureSide) img = shrinkToFit(img, kMaxTextureSide);
     return img;
 }
 

@@ -13,8 +13,17 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// PNG or JPEG bytes to an image; empty on failure (with `error` set when given).
-Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+// Pictures larger than this a side are refused before decoding (a 100-byte file can claim 40000 x 40000).
+constexpr int kMaxPictureSide = 8192;
+// Decoded pictures larger than this a side (a phone's photo) are scaled down to fit, keeping their shape.
+constexpr int kMaxTextureSide = 4096;
+
+// PNG or JPEG bytes to an image; empty on failure (with `error` set when given). A picture whose data ends
+// early still decodes as far as it goes, and `warning` (when given) says it is truncated.
+Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr,
+                  std::string* warning = nullptr);
+// The size a PNG or JPEG header claims, without decoding; false when the header is not one of them.
+bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 // Writes straight (not premultiplied) RGBA rows from the top as a PNG. Returns false on failure.
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& straightRgba);
 

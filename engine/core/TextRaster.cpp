@@ -21,6 +21,8 @@ std::mutex g_fontMutex;
 // Never destroyed: the open fonts stay reachable until the process ends (closing them during static
 // destruction could run after the font library is gone).
 auto& g_fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
+auto& g_brokenFonts = *new std::set<std::string>(); // fonts that failed to draw, reported once
+auto& g_wholeFonts = *new std::set<std::string>();  // font files checked whole
 auto& g_missingFonts = *new std::set<std::string>();
 
 bool ensureTtf() {
@@ -32,6 +34,32 @@ bool ensureTtf() {
     return true;
 }
 
+// A font file whose table directory points past its end was cut short: FreeType would open it and then
+// draw nothing, silently.
+bool fontIsWhole(const std::string& path, std::string& why) {
+    const std::vector<uint8_t> d = FileUtils::getInstance().getDataFromFile(path);
+    if (d.size() < 12) {
+        why = "too short to be a font";
+        return false;
+    }
+    auto be16 = [&](size_t i) { return static_cast<uint32_t>(d[i] << 8 | d[i + 1]); };
+    auto be32 = [&](size_t i) { return be16(i) << 16 | be16(i + 2); };
+    const uint32_t tables = be16(4);
+    if (12 + 16 * static_cast<size_t>(tables) > d.size()) {
+        why = "truncated in its table directory";
+        return false;
+    }
+    for (uint32_t t = 0; t < tables; ++t) {
+        const size_t rec = 12 + 16 * static_cast<size_t>(t);
+        const uint64_t end = static_cast<uint64_t>(be32(rec + 8)) + be32(rec + 12);
+        if (end > d.size()) {
+            why = "truncated: a table runs past the end of the file";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Caller holds g_fontMutex.
 TTF_Font* font(const std::string& file, int pixelSize) {
     if (!ensureTtf() || file.empty()) return nullptr;
@@ -39,6 +67,13 @@ TTF_Font* font(const std::string& file, int pixelSize) {
     if (auto it = g_fonts.find(key); it != g_fonts.end()) return it->second;
     if (g_missingFonts.count(file)) return nullptr;
     std::string path = FileUtils::getInstance().fullPath(file);
+    std::string why;
+    if (!g_wholeFonts.count(file) && !fontIsWhole(file, why)) {
+        g_missingFonts.insert(file);
+        ENG_LOGE("font", "cannot use font \"%s\": %s", file.c_str(), why.c_str());
+        return nullptr;
+    }
+    g_wholeFonts.insert(file);
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
     if (!f) {
         g_missingFonts.insert(file);
@@ -139,7 +174,13 @@ Image rasterizeText(const TextStyle& style, const std::string& text, const Size&
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
-        if (!s) continue;
+        if (!s) {
+            // A truncated font opens but fails on its glyphs: say so once for the file.
+            if (g_brokenFonts.insert(style.fontFile).second)
+                ENG_LOGE("font", "cannot draw text with font \"%s\": %s", style.fontFile.c_str(),
+                         TTF_GetError());
+            continue;
+        }
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(s);
         if (!rgba) continue;
@@ -173,6 +214,7 @@ void releaseFonts() {
     for (auto& [key, f] : g_fonts) TTF_CloseFont(f);
     g_fonts.clear();
     g_missingFonts.clear();
+    g_wholeFonts.clear();
 }
 
 } // namespace eng

@@ -19,13 +19,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         failed_.insert(path); // FileUtils has logged the missing file
         return nullptr;
     }
-    std::string error;
-    Image img = decodeImage(bytes, &error);
+    std::string error, warning;
+    Image img = decodeImage(bytes, &error, &warning);
     if (img.empty()) {
         failed_.insert(path);
         ENG_LOGE("texture", "cannot decode picture \"%s\": %s", path.c_str(), error.c_str());
         return nullptr;
     }
+    if (!warning.empty()) ENG_LOGW("texture", "picture \"%s\": %s", path.c_str(), warning.c_str());
     return addImage(path, std::move(img));
 }
 

@@ -5,9 +5,12 @@
 #include <SDL.h>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +20,8 @@ namespace {
 
 constexpr const char* kHeaderLine = "tengames-store 1";
 constexpr const char* kEndLine = "end";
-constexpr int kMaxKeptBrokenFiles = 1000;
+constexpr int kMaxKeptBrokenFiles = 5;        // the newest few broken files are kept for a human
+constexpr off_t kMaxStoreBytes = 1024 * 1024; // a real store is a few hundred bytes
 
 bool isPlainKeyChar(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -93,12 +97,18 @@ bool parseValue(const std::string& type, const std::string& text, UserDefault::V
     return false;
 }
 
-// Accepts the shape serialize() writes and nothing looser; on failure `why` says what was wrong.
-bool parse(const std::string& text, std::map<std::string, UserDefault::Value>& values, std::string& why) {
+// Accepts the shape serialize() writes (CRLF line ends too). A file without its header or its end line is
+// broken as a whole; in an otherwise valid file a bad line is skipped and named in `badLines`, and the
+// good lines are read.
+bool parse(const std::string& text, std::map<std::string, UserDefault::Value>& values, std::string& why,
+           std::string& badLines) {
     std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+        std::string line = text.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
     if (start != text.size() || lines.size() < 2 || lines.back() != kEndLine) {
         why = "incomplete, no end line";
         return false;
@@ -113,38 +123,53 @@ bool parse(const std::string& text, std::map<std::string, UserDefault::Value>& v
         const size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
         std::string key;
         UserDefault::Value value;
-        if (b == std::string::npos || !unescapeKey(line.substr(a + 1, b - a - 1), key) ||
-            !parseValue(line.substr(0, a), line.substr(b + 1), value)) {
-            why = "line " + std::to_string(i + 1) + " is not a key line";
-            return false;
-        }
-        if (!values.emplace(key, value).second) {
-            why = "line " + std::to_string(i + 1) + " repeats a key";
-            return false;
-        }
+        const bool good = b != std::string::npos && unescapeKey(line.substr(a + 1, b - a - 1), key) &&
+                          parseValue(line.substr(0, a), line.substr(b + 1), value) &&
+                          values.emplace(key, value).second; // a repeated key keeps its first value
+        if (!good) badLines += (badLines.empty() ? "" : ", ") + std::to_string(i + 1);
     }
     return true;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, NotAFile, TooBig, Failed };
 
+// Opens without blocking (a FIFO would wait forever for a writer) and reads only a regular file of a sane
+// size.
 ReadResult readFile(const std::string& path, std::string& text, std::string& why) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         why = std::string("cannot open: ") + std::strerror(errno);
         return ReadResult::Failed;
     }
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    const bool failed = std::ferror(f);
-    const int err = errno;
-    std::fclose(f);
-    if (failed) {
-        why = std::string("cannot read: ") + std::strerror(err);
-        return ReadResult::Failed;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::NotAFile;
     }
+    if (st.st_size > kMaxStoreBytes) {
+        ::close(fd);
+        why = "larger than " + std::to_string(kMaxStoreBytes / 1024) + " KB";
+        return ReadResult::TooBig;
+    }
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::string("cannot read: ") + std::strerror(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+        if (static_cast<off_t>(text.size()) > kMaxStoreBytes) { // it grew while we read
+            ::close(fd);
+            why = "larger than " + std::to_string(kMaxStoreBytes / 1024) + " KB";
+            return ReadResult::TooBig;
+        }
+    }
+    ::close(fd);
     return ReadResult::Ok;
 }
 
@@ -159,14 +184,45 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// Makes the rename itself durable; not every file system allows it, and the data is safe either way.
-void syncDirectoryOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the rename itself durable. A file system that cannot sync a folder (EINVAL) is not an error; an
+// I/O error is.
+bool syncDirectoryOf(const std::string& path) {
+    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    return ok;
+}
+
+// The file a save replaces: a symlinked store is written through to the link's target.
+std::string saveTarget(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    if (ec) return path;
+    if (target.is_relative()) target = std::filesystem::path(folderOf(path)) / target;
+    return target.string();
+}
+
+// Temporary files of writers killed before their rename: "<store>.tmp-<pid>" of a process that is gone.
+void removeStaleTemporaries(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p(path);
+    const std::string prefix = p.filename().string() + ".tmp-";
+    const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const long pid = std::strtol(digits.c_str(), nullptr, 10);
+        const bool gone = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (gone) std::filesystem::remove(entry.path(), ec);
     }
 }
 
@@ -224,12 +280,12 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
     return n ? *n : defaultValue;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) {
-    setLocked(key, Value(std::in_place_type<bool>, value));
+bool UserDefault::setBoolForKey(const std::string& key, bool value) {
+    return setLocked(key, Value(std::in_place_type<bool>, value));
 }
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    setLocked(key, Value(std::in_place_type<int>, value));
+bool UserDefault::setIntegerForKey(const std::string& key, int value) {
+    return setLocked(key, Value(std::in_place_type<int>, value));
 }
 
 std::vector<std::pair<std::string, UserDefault::Value>> UserDefault::entries() const {
@@ -243,23 +299,41 @@ void UserDefault::clear() {
     ensureLoadedLocked();
     values_.clear();
     pending_ = false;
+    stale_ = true; // the disk still has the old values
     saveLocked();
 }
 
-void UserDefault::setLocked(const std::string& key, Value value) {
+bool UserDefault::setLocked(const std::string& key, Value value) {
     if (key.empty()) {
         ENG_LOGW("store", "refused to store a value under an empty key");
-        return;
+        return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     ensureLoadedLocked();
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return;
+    // An unchanged value needs no save, unless the disk copy is behind (an earlier save failed).
+    if (it != values_.end() && it->second == value && !stale_) return true;
     values_[key] = value;
-    if (batchDepth_ > 0)
+    if (batchDepth_ > 0) {
         pending_ = true;
-    else
-        saveLocked();
+        return true;
+    }
+    return saveLocked();
+}
+
+bool UserDefault::saveIfStale() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!stale_) return true;
+    if (batchDepth_ > 0) { // at the end of the open batch
+        pending_ = true;
+        return false;
+    }
+    return saveLocked();
+}
+
+bool UserDefault::isSaved() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !stale_ && !pending_;
 }
 
 void UserDefault::beginBatch() {
@@ -271,7 +345,7 @@ void UserDefault::endBatch() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (batchDepth_ == 0 || --batchDepth_ > 0 || !pending_) return;
     pending_ = false;
-    saveLocked();
+    saveLocked(); // a failure leaves the store stale and is retried at the next chance
 }
 
 void UserDefault::ensureLoadedLocked() const {
@@ -283,35 +357,75 @@ void UserDefault::ensureLoadedLocked() const {
 
 void UserDefault::loadLocked() const {
     values_.clear();
-    std::string text, why;
+    refused_ = false;
+    stale_ = false;
+    saveFailing_ = false;
+    std::string text, why, badLines;
+    removeStaleTemporaries(path_);
     const ReadResult read = readFile(path_, text, why);
     if (read == ReadResult::Missing) // a fresh install
         return;
-    if (read == ReadResult::Ok && parse(text, values_, why)) return;
-    values_.clear();
+    if (read == ReadResult::NotAFile) {
+        // A folder, a FIFO or a device: never read, move or replace it.
+        refused_ = true;
+        ENG_LOGE("store", "store path %s is not a regular file; scores are kept in memory only, not saved",
+                 path_.c_str());
+        return;
+    }
+    if (read == ReadResult::Ok && parse(text, values_, why, badLines) && badLines.empty()) return;
+    if (badLines.empty())
+        values_.clear(); // broken as a whole
+    else
+        why = "line " + badLines + " not understood";
 
-    // Keep the broken file for a human to look at; the next write replaces it with a good one.
-    std::string aside;
-    for (int n = 1; n <= kMaxKeptBrokenFiles && aside.empty(); ++n) {
-        const std::string candidate = path_ + ".broken-" + std::to_string(n);
-        if (!pathExists(candidate)) aside = candidate;
-    }
+    // Keep the file for a human to look at; the next write replaces it with a good one.
+    const std::string aside = asideNameLocked();
+    const char* outcome = badLines.empty() ? "starting empty" : "read the other lines";
     if (aside.empty()) {
-        ENG_LOGW("store",
-                 "store file %s is broken (%s); starting empty, and %s.broken-1 to -%d are all taken",
-                 path_.c_str(), why.c_str(), path_.c_str(), kMaxKeptBrokenFiles);
+        ENG_LOGW("store", "store file %s is broken (%s); %s, and could not keep a copy", path_.c_str(),
+                 why.c_str(), outcome);
     } else if (::rename(path_.c_str(), aside.c_str()) != 0) {
-        ENG_LOGW("store", "store file %s is broken (%s); starting empty, could not move it to %s: %s",
-                 path_.c_str(), why.c_str(), aside.c_str(), std::strerror(errno));
+        ENG_LOGW("store", "store file %s is broken (%s); %s, could not move it to %s: %s", path_.c_str(),
+                 why.c_str(), outcome, aside.c_str(), std::strerror(errno));
     } else {
-        ENG_LOGW("store", "store file %s is broken (%s); starting empty, kept it as %s", path_.c_str(),
-                 why.c_str(), aside.c_str());
+        ENG_LOGW("store", "store file %s is broken (%s); %s, kept it as %s", path_.c_str(), why.c_str(),
+                 outcome, aside.c_str());
+        // The good lines read must reach the disk again, or the next start would find nothing.
+        if (!values_.empty()) stale_ = true;
     }
+    if (stale_) saveLocked();
+}
+
+// A free "<store>.broken-<n>" for n in 1..5; with all taken, the oldest is removed and its name reused.
+std::string UserDefault::asideNameLocked() const {
+    std::string oldest;
+    std::filesystem::file_time_type oldestTime = std::filesystem::file_time_type::max();
+    for (int n = 1; n <= kMaxKeptBrokenFiles; ++n) {
+        const std::string candidate = path_ + ".broken-" + std::to_string(n);
+        if (!pathExists(candidate)) return candidate;
+        std::error_code ec;
+        const auto t = std::filesystem::last_write_time(candidate, ec);
+        if (!ec && t < oldestTime) {
+            oldestTime = t;
+            oldest = candidate;
+        }
+    }
+    std::error_code ec;
+    if (oldest.empty() || !std::filesystem::remove(oldest, ec)) return "";
+    ENG_LOGW("store", "kept only the newest %d broken store files: removed %s", kMaxKeptBrokenFiles - 1,
+             oldest.c_str());
+    return oldest;
 }
 
 bool UserDefault::saveLocked() const {
-    // One temporary per process; writes within the process are serialised by mutex_.
-    const std::string tmp = path_ + ".tmp-" + std::to_string(::getpid());
+    if (refused_) {
+        stale_ = true;
+        return false;
+    }
+    const std::string target = saveTarget(path_);
+    // One temporary per process, beside the file it replaces; writes within the process are serialised by
+    // mutex_.
+    const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
     const std::string text = serialize(values_);
     const char* step = "create";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -333,19 +447,25 @@ bool UserDefault::saveLocked() const {
     }
     if (ok) {
         step = "rename";
-        ok = ::rename(tmp.c_str(), path_.c_str()) == 0;
+        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    }
+    if (ok) {
+        step = "sync the folder of";
+        ok = syncDirectoryOf(target);
     }
     if (!ok) {
         const int err = errno;
         ::unlink(tmp.c_str());
         if (!saveFailing_)
-            ENG_LOGE("store", "cannot save %s (%s %s: %s); values are kept in memory only", path_.c_str(),
-                     step, tmp.c_str(), std::strerror(err));
+            ENG_LOGE("store", "cannot save %s (%s %s: %s); scores are not being saved, only kept in memory",
+                     path_.c_str(), step, tmp.c_str(), std::strerror(err));
         saveFailing_ = true;
+        stale_ = true;
         return false;
     }
-    syncDirectoryOf(path_);
+    if (saveFailing_) ENG_LOGI("store", "%s is saved again", path_.c_str());
     saveFailing_ = false;
+    stale_ = false;
     return true;
 }
 

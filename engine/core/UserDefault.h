@@ -10,7 +10,12 @@
 //
 // File: a first line "tengames-store 1", then one "bool <key> true|false" or "int <key> <n>" line per
 // key, sorted, then a line "end". Key bytes other than letters, digits and "_-." are written as %XX.
-// Anything else (a missing end line, a garbage or repeated line) makes the whole file broken.
+// Lines may end in CRLF. A missing header or end line makes the whole file broken; a bad or repeated line in
+// an otherwise valid file is skipped (the good lines are read). Either way the file is kept aside as
+// "<path>.broken-<n>" (the newest five are kept) and the next save writes a good one. The path must be a
+// regular file (or a symlink to one, written through) of at most 1 MB: a folder, FIFO or device is never
+// read, moved or replaced, and the store then keeps its values in memory only. Temporary files left by a
+// writer killed before its rename are removed on load.
 
 #include <map>
 #include <mutex>
@@ -37,8 +42,15 @@ public:
     // A key stored with the other type reads as the default. An empty key is refused.
     bool getBoolForKey(const std::string& key, bool defaultValue) const;
     int getIntegerForKey(const std::string& key, int defaultValue) const;
-    void setBoolForKey(const std::string& key, bool value);
-    void setIntegerForKey(const std::string& key, int value);
+    // The value changes in memory at once. True when it is on the disk (inside a batch: when it is queued
+    // for the batch's save); false when the save failed or the key was refused. A store whose save failed
+    // is stale: it writes everything again at the next write of any key and at saveIfStale().
+    bool setBoolForKey(const std::string& key, bool value);
+    bool setIntegerForKey(const std::string& key, int value);
+    // Retries a failed save (the director calls it on every scene change). True when the disk is current.
+    bool saveIfStale();
+    // The disk has every value.
+    bool isSaved() const;
 
     // Opens and closes a batch (they nest); closing the outermost saves what the batch wrote.
     void beginBatch();
@@ -62,7 +74,8 @@ private:
     void ensureLoadedLocked() const;
     void loadLocked() const;
     bool saveLocked() const;
-    void setLocked(const std::string& key, Value value);
+    bool setLocked(const std::string& key, Value value);
+    std::string asideNameLocked() const;
 
     mutable std::mutex mutex_;
     // Loaded on first use, so that a caller may pick the file before the default one is touched.
@@ -70,6 +83,8 @@ private:
     mutable std::string path_;
     mutable std::map<std::string, Value> values_;
     mutable bool saveFailing_ = false; // report a failing disk once, not on every write
+    mutable bool stale_ = false;       // the disk copy is behind memory (a save failed)
+    mutable bool refused_ = false;     // the path is not a regular file: never touched
     int batchDepth_ = 0;
     bool pending_ = false; // written in memory, not yet saved
 };

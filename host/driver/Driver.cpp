@@ -1,6 +1,10 @@
 #include "host/driver/Driver.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -61,59 +65,102 @@ std::string error(const std::string& message) {
 
 std::string ok() { return R"({"ok":true})"; }
 
+// One command line split into its word and its arguments.
+struct Command {
+    std::string word;
+    std::vector<std::string> args; // split at blanks
+    std::string rest;              // everything after the word, trimmed (paths, names, moves)
+};
+
+Command splitLine(const std::string& line) {
+    Command c;
+    std::istringstream in(line);
+    in >> c.word;
+    std::getline(in >> std::ws, c.rest);
+    while (!c.rest.empty() && (c.rest.back() == ' ' || c.rest.back() == '\t')) c.rest.pop_back();
+    std::istringstream words(c.rest);
+    for (std::string w; words >> w;) c.args.push_back(w);
+    return c;
+}
+
+// The whole text is one finite number (no trailing letters, no "5abc").
+bool parseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno != ERANGE && std::isfinite(out);
+}
+
+// The whole text is one whole number within [lo, hi].
+bool parseWhole(const std::string& text, long long lo, long long hi, long long& out) {
+    double v = 0;
+    if (!parseNumber(text, v) || v != std::floor(v) || v < static_cast<double>(lo) ||
+        v > static_cast<double>(hi))
+        return false;
+    out = static_cast<long long>(v);
+    return true;
+}
+
+constexpr long long kMaxFramesAtOnce = 60LL * 60 * 30; // 30 minutes of game time
+
 class Driver {
 public:
-    explicit Driver(const HostOptions& options) : runtime_(options.runtime) {}
+    explicit Driver(const HostOptions& options) : runtime_(options.runtime) {
+        // The store is the script's from the first line on: `set` and `store` before `launch` use it too.
+        eng::UserDefault::getInstance().setFilePath(options.runtime.storePath);
+    }
 
     // One command line to one answer line.
     std::string handle(const std::string& line) {
-        std::istringstream in(line);
-        std::string cmd;
-        in >> cmd;
-        if (cmd.empty()) return error("empty command");
-        if (cmd == "quit") {
-            quit_ = true;
-            return ok();
-        }
-        if (cmd == "launch") return launch();
-        if (cmd == "store") return store();
-        if (cmd == "set") return set(in);
-        if (cmd == "host") return host(in);
-        if (cmd == "sounds") return sounds();
-        if (!runtime_.isLaunched()) return error("not launched: send launch first");
-        if (cmd == "step" || cmd == "wait") return step(cmd, in);
-        if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap")
-            return touch(cmd, in);
-        if (cmd == "key") return key(in);
-        if (cmd == "tree") return tree();
-        if (cmd == "globals") return globals();
-        if (cmd == "find") return find(in);
-        if (cmd == "play") return play(rest(in));
-        if (cmd == "open") return open(in);
-        if (cmd == "signin") return fromHostThread("SignInOk", {});
-        if (cmd == "image") {
-            std::string path = rest(in);
-            if (path.empty()) return error("image needs a path");
-            return fromHostThread("onImageSaved", {path});
-        }
-        if (cmd == "shot") {
-            std::string path = rest(in);
-            if (path.empty()) return error("shot needs a path");
-            std::string why;
-            if (!driver::captureFrame(path, &why)) return error(why);
-            return ok();
-        }
-        return error("unknown command " + cmd);
+        std::string answer = dispatch(splitLine(line));
+        // A command that ended the application (the exit dialog's "yes") says so.
+        if (eng::Director::getInstance()->isEnded() && answer == ok()) answer = R"({"ok":true,"ended":true})";
+        return answer;
     }
 
     bool quit() const { return quit_ || eng::Director::getInstance()->isEnded(); }
 
 private:
-    static std::string rest(std::istringstream& in) {
-        std::string s;
-        std::getline(in >> std::ws, s);
-        while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
-        return s;
+    std::string dispatch(const Command& c) {
+        const std::string& cmd = c.word;
+        const size_t n = c.args.size();
+        if (cmd.empty()) return error("empty line: send a command");
+        auto noArgs = [&]() { return n == 0 ? std::string() : error(cmd + " takes no arguments"); };
+        if (cmd == "quit") {
+            if (n) return noArgs();
+            quit_ = true;
+            return ok();
+        }
+        if (cmd == "launch") return n ? noArgs() : launch();
+        if (cmd == "store") return n ? noArgs() : store();
+        if (cmd == "set") return set(c);
+        if (cmd == "host") return host(c);
+        if (cmd == "sounds") return n ? noArgs() : sounds();
+        static const char* const kKnown[] = {"step", "wait",   "down",  "move",    "up",   "cancel",
+                                             "tap",  "key",    "tree",  "globals", "find", "play",
+                                             "open", "signin", "image", "shot"};
+        if (std::find(std::begin(kKnown), std::end(kKnown), cmd) == std::end(kKnown))
+            return error("unknown command " + cmd);
+        if (!runtime_.isLaunched()) return error("not launched: send launch first");
+        if (cmd == "step" || cmd == "wait") return step(c);
+        if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap") return touch(c);
+        if (cmd == "key") return key(c);
+        if (cmd == "tree") return n ? noArgs() : tree();
+        if (cmd == "globals") return n ? noArgs() : globals();
+        if (cmd == "find") return find(c.rest);
+        if (cmd == "play") return play(c.rest);
+        if (cmd == "open") return open(c);
+        if (cmd == "signin") return n ? noArgs() : fromHostThread("SignInOk", {});
+        if (cmd == "image") {
+            if (c.rest.empty()) return error("image needs a path");
+            return fromHostThread("onImageSaved", {c.rest});
+        }
+        // shot
+        if (c.rest.empty()) return error("shot needs a path");
+        std::string why;
+        if (!driver::captureFrame(c.rest, &why)) return error(why);
+        return ok();
     }
 
     std::string launch() {
@@ -133,11 +180,17 @@ private:
         return j.str();
     }
 
-    std::string step(const std::string& cmd, std::istringstream& in) {
+    std::string step(const Command& c) {
+        const bool seconds = c.word == "wait";
         double amount = 0;
-        if (!(in >> amount) || amount < 0) return error(cmd + " needs a number >= 0");
-        int frames = cmd == "step" ? static_cast<int>(amount) : static_cast<int>(amount * 60 + 0.5);
-        if (frames > 60 * 60 * 30) return error("at most 30 minutes at once");
+        if (c.args.size() != 1 || !parseNumber(c.args[0], amount) || amount < 0)
+            return error(c.word + (seconds ? " needs SECONDS >= 0" : " needs a whole number of frames >= 0"));
+        // The bound is checked on the parsed number, before it becomes a frame count.
+        const double frameCount = seconds ? std::floor(amount * 60 + 0.5) : amount;
+        if (!seconds && frameCount != std::floor(frameCount))
+            return error("step needs a whole number of frames");
+        if (frameCount > static_cast<double>(kMaxFramesAtOnce)) return error("at most 30 minutes at once");
+        const int frames = static_cast<int>(frameCount);
         for (int i = 0; i < frames && !eng::Director::getInstance()->isEnded(); ++i) runtime_.step(1);
         driver::Json j;
         j.beginObject()
@@ -149,32 +202,36 @@ private:
         return j.str();
     }
 
-    std::string touch(const std::string& cmd, std::istringstream& in) {
-        float x = 0, y = 0;
-        if (!(in >> x >> y)) return error(cmd + " needs X Y");
-        eng::Vec2 p(x, y);
-        if (cmd == "tap")
+    std::string touch(const Command& c) {
+        double x = 0, y = 0;
+        if (c.args.size() != 2 || !parseNumber(c.args[0], x) || !parseNumber(c.args[1], y))
+            return error(c.word + " needs X Y");
+        eng::Vec2 p(static_cast<float>(x), static_cast<float>(y));
+        if (c.word == "tap")
             runtime_.tap(p);
         else
-            runtime_.touch(cmd == "down"   ? eng::TouchPhase::Began
-                           : cmd == "move" ? eng::TouchPhase::Moved
-                           : cmd == "up"   ? eng::TouchPhase::Ended
-                                           : eng::TouchPhase::Cancelled,
+            runtime_.touch(c.word == "down"   ? eng::TouchPhase::Began
+                           : c.word == "move" ? eng::TouchPhase::Moved
+                           : c.word == "up"   ? eng::TouchPhase::Ended
+                                              : eng::TouchPhase::Cancelled,
                            p);
         return ok();
     }
 
-    std::string key(std::istringstream& in) {
-        int code = 0;
-        if (!(in >> code)) return error("key needs a code");
+    std::string key(const Command& c) {
+        long long code = 0;
+        if (c.args.size() != 1 || !parseWhole(c.args[0], 0, 100000, code))
+            return error("key needs one whole key code");
         runtime_.keyReleased(static_cast<eng::KeyCode>(code));
         return ok();
     }
 
     // Opens a game as its tile on the game select does, without the transition.
-    std::string open(std::istringstream& in) {
-        int game = -1;
-        if (!(in >> game) || game < 0 || game >= kGameCount) return error("open needs a game index 0 to 9");
+    std::string open(const Command& c) {
+        long long index = -1;
+        if (c.args.size() != 1 || !parseWhole(c.args[0], 0, kGameCount - 1, index))
+            return error("open needs a game index 0 to 9");
+        const int game = static_cast<int>(index);
         g_ePlayType = game;
         eng::Scene* scene = createGameScene(game);
         if (!scene) return error(std::string("the game ") + gameRow(game).name + " is not in this build");
@@ -228,8 +285,8 @@ private:
         return j.str();
     }
 
-    std::string find(std::istringstream& in) {
-        std::string name = rest(in);
+    std::string find(const std::string& name) {
+        if (name.empty()) return error("find needs a name");
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
         if (!scene) return error("no running scene");
         if (auto* t = dynamic_cast<eng::TransitionScene*>(scene)) scene = t->getInScene();
@@ -259,39 +316,39 @@ private:
         return j.str();
     }
 
-    std::string set(std::istringstream& in) {
-        std::string k, v;
-        if (!(in >> k >> v)) return error("set needs KEY VALUE");
+    std::string set(const Command& c) {
+        if (c.args.size() != 2) return error("set needs KEY VALUE");
+        const std::string& k = c.args[0];
+        const std::string& v = c.args[1];
         auto& store = eng::UserDefault::getInstance();
-        if (v == "true" || v == "false") {
-            store.setBoolForKey(k, v == "true");
-            return ok();
-        }
-        try {
-            size_t used = 0;
-            long long n = std::stoll(v, &used);
-            if (used != v.size() || n < INT32_MIN || n > INT32_MAX) throw std::out_of_range(v);
-            store.setIntegerForKey(k, static_cast<int>(n));
-        } catch (const std::exception&) {
+        bool saved = false;
+        long long n = 0;
+        if (v == "true" || v == "false")
+            saved = store.setBoolForKey(k, v == "true");
+        else if (parseWhole(v, INT32_MIN, INT32_MAX, n) && v.find_first_of(".eE") == std::string::npos)
+            saved = store.setIntegerForKey(k, static_cast<int>(n));
+        else
             return error("value must be an int or true/false");
-        }
-        return ok();
+        // The answer is about the disk: a value kept only in memory is not a success.
+        return saved ? ok() : error("not saved: the store cannot be written (the value is kept in memory)");
     }
 
-    std::string host(std::istringstream& in) {
-        std::string sub = rest(in);
-        if (sub == "clear") {
+    std::string host(const Command& c) {
+        if (c.rest == "clear") {
             host_.clear();
             return ok();
         }
-        if (!sub.empty()) return error("host takes nothing or clear");
+        if (!c.args.empty()) return error("host takes nothing or clear");
         driver::Json j;
         j.beginObject().field("ok", true).key("calls").beginArray();
-        for (auto& c : host_.calls()) {
-            j.beginObject().field("class", c.classPath).field("method", c.method).field("sig", c.signature);
+        for (auto& call : host_.calls()) {
+            j.beginObject()
+                .field("class", call.classPath)
+                .field("method", call.method)
+                .field("sig", call.signature);
             j.key("args").beginArray();
-            for (auto& s : c.args.strings) j.value(s);
-            for (auto v : c.args.longs) j.value(static_cast<long long>(v));
+            for (auto& s : call.args.strings) j.value(s);
+            for (auto v : call.args.longs) j.value(static_cast<long long>(v));
             j.endArray().endObject();
         }
         j.endArray().endObject();
@@ -337,8 +394,6 @@ int runDriver(const HostOptions& options) {
         std::string line;
         while (!driver.quit() && std::getline(std::cin, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            const size_t first = line.find_first_not_of(" \t");
-            if (first == std::string::npos || line[first] == '#') continue; // blank lines and comments
             std::string answer = driver.handle(line);
             std::fwrite(answer.data(), 1, answer.size(), stdout);
             std::fputc('\n', stdout);

@@ -74,9 +74,32 @@ private:
         }
         return *this;
     }
+    // Length of the well-formed UTF-8 sequence at s[i], or 0 (overlong forms, surrogates and bytes past
+    // U+10FFFF are not well formed).
+    static size_t utf8Length(const std::string& s, size_t i) {
+        const auto byte = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+        const unsigned c = byte(i);
+        const auto cont = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
+        if (c >= 0xE0 && c <= 0xEF) {
+            const unsigned c1 = byte(i + 1);
+            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return 0;
+            return cont(i + 1) && cont(i + 2) ? 3 : 0;
+        }
+        if (c >= 0xF0 && c <= 0xF4) {
+            const unsigned c1 = byte(i + 1);
+            if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90)) return 0;
+            return cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        }
+        return 0;
+    }
+
+    // Answers stay valid JSON whatever bytes they carry: a byte that is not part of well-formed UTF-8
+    // becomes U+FFFD.
     void quote(const std::string& s) {
         out_ += '"';
-        for (unsigned char c : s) {
+        for (size_t i = 0; i < s.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
             switch (c) {
             case '"': out_ += "\\\""; break;
             case '\\': out_ += "\\\\"; break;
@@ -84,12 +107,17 @@ private:
             case '\r': out_ += "\\r"; break;
             case '\t': out_ += "\\t"; break;
             default:
-                if (c < 0x20) {
+                if (c < 0x20 || c == 0x7F) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out_ += buf;
-                } else {
+                } else if (c < 0x80) {
                     out_ += static_cast<char>(c);
+                } else if (const size_t n = utf8Length(s, i)) {
+                    out_.append(s, i, n);
+                    i += n - 1;
+                } else {
+                    out_ += "\\ufffd";
                 }
             }
         }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@ namespace {
 std::vector<std::string> drive(const std::string& script, const std::string& args = "") {
     std::string dir = ::testing::TempDir();
     // ctest runs tests in parallel: one script file per test.
-    std::string in =
-        dir + "tg-driver-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    std::string in = dir + "tg-driver-" + name + ".txt";
     std::ofstream(in) << script;
     std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + TG_APP_BINARY +
                       "' --drive " + args + " < '" + in + "' 2>/dev/null";
@@ -90,6 +93,91 @@ TEST(DriverTest, ScriptsNeverTouchThePlayersStoreUnlessAsked) {
 TEST(DriverTest, BadOptionsAreRefused) {
     auto out = drive("launch\n", "--size 12");
     EXPECT_TRUE(out.empty());
+}
+
+// Each malformed line gets its own error answer, and the driver stays in step for the next line.
+struct BadLine {
+    const char* name;
+    const char* line;
+    const char* error; // part of the answer's error text
+};
+
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
+
+class DriverBadLineTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(DriverBadLineTest, IsAnsweredWithAnErrorAndTheNextLineStillWorks) {
+    const BadLine& c = GetParam();
+    auto out = drive(std::string("launch\n") + c.line + "\nstep 1\nquit\n");
+    ASSERT_EQ(out.size(), 4u) << "one answer a line";
+    EXPECT_TRUE(has(out[1], R"({"ok":false,"error":")")) << out[1];
+    EXPECT_TRUE(has(out[1], c.error)) << out[1];
+    EXPECT_TRUE(has(out[2], R"("frames":1)")) << out[2];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DriverBadLineTest,
+    ::testing::Values(BadLine{"blank", "", "empty line"}, BadLine{"spaces", "   ", "empty line"},
+                      BadLine{"unknown", "jump", "unknown command jump"},
+                      BadLine{"unknown_bad_utf8", "\xff\xfe", "unknown command \\ufffd\\ufffd"},
+                      BadLine{"huge_wait", "wait 1e9", "at most 30 minutes"},
+                      BadLine{"huge_step", "step 3e9", "at most 30 minutes"},
+                      BadLine{"fractional_step", "step 2.5", "whole number"},
+                      BadLine{"step_with_letters", "step 5abc", "step needs"},
+                      BadLine{"negative_wait", "wait -1", "wait needs"},
+                      BadLine{"nan_wait", "wait nan", "wait needs"},
+                      BadLine{"step_two_numbers", "step 1 2", "step needs"},
+                      BadLine{"fractional_key", "key 6.5", "key needs"},
+                      BadLine{"key_without_code", "key", "key needs"},
+                      BadLine{"tap_three_numbers", "tap 1 2 3", "tap needs X Y"},
+                      BadLine{"tap_one_number", "tap 1", "tap needs X Y"},
+                      BadLine{"tap_infinite", "tap inf 2", "tap needs X Y"},
+                      BadLine{"find_without_name", "find", "find needs a name"},
+                      BadLine{"tree_with_argument", "tree x", "tree takes no arguments"},
+                      BadLine{"set_three_words", "set a 1 2", "set needs KEY VALUE"},
+                      BadLine{"set_fraction", "set a 1.5", "int or true/false"},
+                      BadLine{"open_out_of_range", "open 10", "open needs a game index"},
+                      BadLine{"play_nothing", "play", "play needs a move"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriverTest, SetAndStoreBeforeLaunchUseTheScriptsStore) {
+    std::string store = ::testing::TempDir() + "tg-driver-early-store.txt";
+    std::remove(store.c_str());
+    auto out = drive("set score_6 777\nstore\nlaunch\nstore\nquit\n", "--store " + store);
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0], R"({"ok":true})");
+    EXPECT_TRUE(has(out[1], R"("score_6":777)"));
+    EXPECT_TRUE(has(out[3], R"("score_6":777)"));
+    std::ifstream in(store);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(has(text, "int score_6 777")) << "written to the script's store, nowhere else";
+}
+
+TEST(DriverTest, ASetThatCannotReachTheDiskIsAnError) {
+    auto out = drive("set score_6 5\nquit\n", "--store /nonexistent-folder/store.txt");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(has(out[0], R"("ok":false)")) << out[0];
+    EXPECT_TRUE(has(out[0], "not saved")) << out[0];
+}
+
+TEST(DriverTest, TheAnswerToACommandThatEndsTheApplicationSaysSo) {
+    // The back key on the menu opens "Exit?"; its "yes" ends the application.
+    auto out = drive("launch\nstep 40\nkey 6\nstep 40\nfind yes\nquit\n");
+    ASSERT_GE(out.size(), 5u);
+    const std::string& found = out[4];
+    const size_t at = found.find(R"("world":[)");
+    ASSERT_NE(at, std::string::npos) << found;
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(found.c_str() + at + 9, "%lf,%lf", &x, &y), 2);
+    out = drive("launch\nstep 40\nkey 6\nstep 40\ntap " + std::to_string(x) + " " + std::to_string(y) +
+                "\nstep 1\n");
+    ASSERT_EQ(out.size(), 5u) << "nothing is read after the end";
+    EXPECT_EQ(out[4], R"({"ok":true,"ended":true})");
+}
+
+TEST(DriverTest, BadSeedsAndAssetFoldersAreRefused) {
+    for (const char* args : {"--seed -5", "--seed 99999999999999999999999", "--seed 12x", "--assets /tmp"})
+        EXPECT_TRUE(drive("launch\n", args).empty()) << args;
 }
 
 } // namespace

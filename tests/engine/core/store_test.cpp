@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,6 +25,9 @@ using eng::UserDefault;
 namespace fs = std::filesystem;
 
 UserDefault& store() { return UserDefault::getInstance(); }
+
+const std::string kGoodStore = "tengames-store 1\nbool key_sound_bg false\nint score_6 120\nend\n";
+const std::string& kGood = kGoodStore;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -131,17 +135,67 @@ TEST(StoreTest, ClearForgetsInMemoryAndOnDisk) {
     EXPECT_EQ(store().getIntegerForKey("score_6", 0), 0);
 }
 
-TEST(StoreTest, UnwritableFolderKeepsValuesInMemoryAndLogsOnce) {
+TEST(StoreTest, AFailedSaveIsReportedOnceRetriedAndNeverAnsweredAsSuccess) {
     TempDir dir;
     LogCapture log;
-    store().setFilePath(dir.file("no-such-folder/store.txt"));
-    store().setIntegerForKey("score_6", 10);
-    store().setIntegerForKey("score_6", 20);
-
-    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 20);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].message.find("no-such-folder/store.txt"), std::string::npos);
+    const std::string folder = dir.file("later");
+    const std::string path = folder + "/store.txt";
+    store().setFilePath(path);
+    EXPECT_FALSE(store().setIntegerForKey("score_6", 10));
+    EXPECT_FALSE(store().setIntegerForKey("score_6", 20));
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 20) << "the game goes on in memory";
+    EXPECT_FALSE(store().isSaved());
+    ASSERT_EQ(log.lines().size(), 1u) << "said once";
+    EXPECT_NE(log.lines()[0].message.find("not being saved"), std::string::npos) << log.lines()[0].message;
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{});
+
+    // The folder appears: the same value again still writes, because the disk copy is behind.
+    fs::create_directory(folder);
+    EXPECT_TRUE(store().setIntegerForKey("score_6", 20));
+    EXPECT_TRUE(store().isSaved());
+    store().setFilePath(path);
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 20);
+
+    // And a stale store is saved at the next chance without any write (leaving a game).
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::remove);
+    const bool canStillWrite = store().setIntegerForKey("score_1", 5); // root writes anyway
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    if (!canStillWrite) {
+        EXPECT_TRUE(store().saveIfStale());
+        store().setFilePath(path);
+        EXPECT_EQ(store().getIntegerForKey("score_1", 0), 5);
+    }
+}
+
+TEST(StoreTest, ASymlinkedStoreIsWrittenThroughToItsTarget) {
+    TempDir dir;
+    const std::string target = dir.file("real.txt");
+    const std::string link = dir.file("store.txt");
+    writeBytes(target, kGoodStore);
+    fs::create_symlink("real.txt", link);
+    store().setFilePath(link);
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 120);
+    EXPECT_TRUE(store().setIntegerForKey("score_6", 130));
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    EXPECT_NE(readBytes(target).find("int score_6 130"), std::string::npos);
+}
+
+TEST(StoreTest, OnlyTheNewestFewBrokenFilesAreKept) {
+    TempDir dir;
+    LogCapture log;
+    const std::string path = dir.file("store.txt");
+    for (int n = 1; n <= 7; ++n) {
+        writeBytes(path, "broken " + std::to_string(n));
+        store().setFilePath(path);
+    }
+    std::vector<std::string> kept;
+    for (const auto& name : filesIn(dir.path()))
+        if (name.find(".broken-") != std::string::npos) kept.push_back(readBytes(dir.file(name)));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"broken 3", "broken 4", "broken 5", "broken 6", "broken 7"}));
+    bool said = false;
+    for (const auto& line : log.lines()) said |= line.message.find("newest") != std::string::npos;
+    EXPECT_TRUE(said) << "the removal of the oldest is logged";
 }
 
 TEST(StoreTest, DefaultPathIsInThePerUserDataFolder) {
@@ -160,60 +214,106 @@ TEST(StoreTest, DefaultPathIsInThePerUserDataFolder) {
     EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path())) << "the folder is created";
 }
 
-struct BrokenCase {
+enum class Shape { Bytes, Fifo, Folder };
+
+struct BadFileCase {
     const char* name;
     std::string bytes;
+    std::string read; // what the store holds after loading, "key=value" joined by spaces
+    bool keptAside;   // the original moved to "<path>.broken-1" byte for byte
+    Shape shape = Shape::Bytes;
 };
 
-class BrokenStoreFileTest : public ::testing::TestWithParam<BrokenCase> {};
+std::string describe(const std::vector<std::pair<std::string, UserDefault::Value>>& entries) {
+    std::string out;
+    for (const auto& [k, v] : entries) {
+        out += (out.empty() ? "" : " ") + k + "=";
+        out += std::holds_alternative<bool>(v) ? (std::get<bool>(v) ? "true" : "false")
+                                               : std::to_string(std::get<int>(v));
+    }
+    return out;
+}
 
-TEST_P(BrokenStoreFileTest, GivesDefaultsKeepsTheFileAsideAndLogsOnce) {
+class BadStoreFileTest : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadStoreFileTest, ReadsWhatCanBeReadKeepsTheOriginalAndLogsOnce) {
+    const BadFileCase& c = GetParam();
     TempDir dir;
     LogCapture log;
     const std::string path = dir.file("store.txt");
     const std::string aside = path + ".broken-1";
-    writeBytes(path, GetParam().bytes);
+    if (c.shape == Shape::Fifo)
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    else if (c.shape == Shape::Folder)
+        fs::create_directory(path);
+    else
+        writeBytes(path, c.bytes);
 
-    store().setFilePath(path);
+    store().setFilePath(path); // a FIFO must not block here
 
-    EXPECT_TRUE(store().entries().empty());
-    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 0);
-    EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(readBytes(aside), GetParam().bytes) << "kept byte for byte";
+    EXPECT_EQ(describe(store().entries()), c.read);
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, eng::LogLevel::Warn);
     EXPECT_NE(lines[0].message.find(path), std::string::npos) << lines[0].message;
-    EXPECT_NE(lines[0].message.find(aside), std::string::npos) << lines[0].message;
-
-    store().setIntegerForKey("score_6", 30);
+    if (c.shape != Shape::Bytes) {
+        // Never read, moved or replaced; the game goes on in memory and says the scores are not saved.
+        EXPECT_NE(lines[0].message.find("not a regular file"), std::string::npos) << lines[0].message;
+        EXPECT_FALSE(store().setIntegerForKey("score_6", 30));
+        EXPECT_EQ(store().getIntegerForKey("score_6", 0), 30);
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"store.txt"});
+        EXPECT_EQ(c.shape == Shape::Fifo, fs::is_fifo(path));
+        return;
+    }
+    EXPECT_EQ(lines[0].level, eng::LogLevel::Warn);
+    if (c.keptAside) {
+        EXPECT_EQ(readBytes(aside), c.bytes) << "kept byte for byte";
+        EXPECT_NE(lines[0].message.find(aside), std::string::npos) << lines[0].message;
+    }
+    // The next start finds what was read plus what was written since, in a good file.
+    store().setIntegerForKey("score_9", 30);
     log.reset();
     store().setFilePath(path);
-    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 30);
+    EXPECT_EQ(store().getIntegerForKey("score_9", 0), 30);
+    EXPECT_EQ(describe(store().entries()), c.read + (c.read.empty() ? "" : " ") + "score_9=30");
     EXPECT_TRUE(log.lines().empty()) << "the new file is good";
-    EXPECT_EQ(readBytes(aside), GetParam().bytes);
 }
 
-const std::string kGood = "tengames-store 1\nbool key_sound_bg false\nint score_6 120\nend\n";
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenStoreFileTest,
-    ::testing::Values(BrokenCase{"garbage_bytes", std::string("\x89PNG\r\n\x1a\n\0\0\xff junk", 15)},
-                      BrokenCase{"empty", ""},
-                      BrokenCase{"cut_mid_line", kGood.substr(0, kGood.find("120") + 2)},
-                      BrokenCase{"cut_before_end", kGood.substr(0, kGood.find("end"))},
-                      BrokenCase{"no_final_newline", kGood.substr(0, kGood.size() - 1)},
-                      BrokenCase{"wrong_version", "tengames-store 2\nint score_6 120\nend\n"},
-                      BrokenCase{"no_header", "int score_6 120\nend\n"},
-                      BrokenCase{"garbage_line", "tengames-store 1\nint score_6 120\nhello\nend\n"},
-                      BrokenCase{"unknown_type", "tengames-store 1\nfloat speed 1.5\nend\n"},
-                      BrokenCase{"bad_bool", "tengames-store 1\nbool key_sound_bg yes\nend\n"},
-                      BrokenCase{"int_too_big", "tengames-store 1\nint score_6 2147483648\nend\n"},
-                      BrokenCase{"raw_space_in_key", "tengames-store 1\nint a b 1\nend\n"},
-                      BrokenCase{"bad_escape", "tengames-store 1\nint a%4 1\nend\n"},
-                      BrokenCase{"repeated_key", "tengames-store 1\nint score_6 1\nint score_6 2\nend\n"},
-                      BrokenCase{"crlf", "tengames-store 1\r\nint score_6 1\r\nend\r\n"}),
+    Cases, BadStoreFileTest,
+    ::testing::Values(
+        BadFileCase{"garbage_bytes", std::string("\x89PNG\r\n\x1a\n\0\0\xff junk", 15), "", true},
+        BadFileCase{"empty", "", "", true},
+        BadFileCase{"cut_mid_line", kGood.substr(0, kGood.find("120") + 2), "", true},
+        BadFileCase{"cut_before_end", kGood.substr(0, kGood.find("end")), "", true},
+        BadFileCase{"no_final_newline", kGood.substr(0, kGood.size() - 1), "", true},
+        BadFileCase{"wrong_version", "tengames-store 2\nint score_6 120\nend\n", "", true},
+        BadFileCase{"no_header", "int score_6 120\nend\n", "", true},
+        BadFileCase{"huge", "tengames-store 1\n" + std::string(2 * 1024 * 1024, 'x') + "\nend\n", "", true},
+        BadFileCase{"newline_flood", std::string(3 * 1024 * 1024, '\n'), "", true},
+        // One bad line no longer costs every score: the good lines are read.
+        BadFileCase{"garbage_line", "tengames-store 1\nint score_6 120\nhello\nend\n", "score_6=120", true},
+        BadFileCase{"unknown_type", "tengames-store 1\nfloat speed 1.5\nint score_1 3\nend\n", "score_1=3",
+                    true},
+        BadFileCase{"bad_bool", "tengames-store 1\nbool key_sound_bg yes\nend\n", "", true},
+        BadFileCase{"plus_sign", "tengames-store 1\nint score_0 +5\nint score_6 120\nend\n", "score_6=120",
+                    true},
+        BadFileCase{"int_too_big", "tengames-store 1\nint score_6 2147483648\nend\n", "", true},
+        BadFileCase{"raw_space_in_key", "tengames-store 1\nint a b 1\nend\n", "", true},
+        BadFileCase{"bad_escape", "tengames-store 1\nint a%4 1\nend\n", "", true},
+        BadFileCase{"repeated_key", "tengames-store 1\nint score_6 1\nint score_6 2\nend\n", "score_6=1",
+                    true},
+        BadFileCase{"fifo", "", "", false, Shape::Fifo}, BadFileCase{"folder", "", "", false, Shape::Folder}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreTest, CrlfLineEndsAreAGoodFile) {
+    TempDir dir;
+    LogCapture log;
+    const std::string path = dir.file("store.txt");
+    writeBytes(path, "tengames-store 1\r\nint score_6 1\r\nend\r\n");
+    store().setFilePath(path);
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 1);
+    EXPECT_TRUE(log.lines().empty());
+}
 
 TEST(StoreTest, LaterBrokenFileDoesNotOverwriteAnEarlierKeptOne) {
     TempDir dir;
@@ -300,7 +400,11 @@ TEST(StoreTest, WriterKilledAtAnyMomentLeavesOneCompleteSave) {
             EXPECT_TRUE(v[k] <= v[k - 1] && v[k] >= v[0] - 1)
                 << "round " << round << " k" << k << "=" << v[k];
     }
-    for (const auto& name : filesIn(dir.path())) EXPECT_EQ(name.find(".broken-"), std::string::npos) << name;
+    for (const auto& name : filesIn(dir.path())) {
+        EXPECT_EQ(name.find(".broken-"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos)
+            << "a killed writer's temporary survived a start: " << name;
+    }
 
     // Leftover temporaries of killed writers do not disturb the next save or load.
     store().setIntegerForKey("k0", -1);
