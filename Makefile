@@ -61,7 +61,7 @@ assets-sheet: build
 screens: build
 	@for script in docs/screens/*.drive; do \
 	  echo "$$script"; \
-	  $(TEST_ENV) ./build/tengames --drive --seed 3 < "$$script" | grep -q '"ok":false' && { echo "$$script failed"; exit 1; }; \
+	  grep -v '^#' "$$script" | $(TEST_ENV) ./build/tengames --drive --seed 3 | grep -q '"ok":false' && { echo "$$script failed"; exit 1; }; \
 	done; true
 
 clean:
