@@ -188,7 +188,7 @@ bool CStickLevel::applyMove(std::string_view text) {
     case StickMove::Kind::Hold: return holdStick();
     case StickMove::Kind::Release: return releaseStick();
     case StickMove::Kind::Stick:
-        if (!holdStick()) return false;
+        if (!m_input.idle() || !holdStick()) return false;
         m_model->setHeight(move.length);
         m_pStick->setContentSize({StickModel::kStickWidth, m_model->stickHeight()});
         placeWalker();

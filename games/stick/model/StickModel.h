@@ -67,9 +67,10 @@ struct StickInput {
     bool growing = false; // a touch holds the stick growing
     bool locked = false;  // from a release until the next pillar is in place, or for good at the end
 
-    // A finger goes down: true when it is taken (the stick starts growing).
+    // A finger goes down: true when it is taken (the stick grows). A finger that was cancelled leaves the
+    // stick growing; the next one takes over.
     bool begin() {
-        if (locked || growing) return false;
+        if (locked) return false;
         growing = true;
         return true;
     }

@@ -306,6 +306,18 @@ TEST_F(StickLevelTest, TheSpaceBarHeldGrowsTheStickAndLetGoDropsIt) {
     EXPECT_TRUE(l->input().locked);
 }
 
+TEST_F(StickLevelTest, ACancelledTouchLeavesTheStickGrowingUntilTheNextFingerLifts) {
+    auto* l = start();
+    h->touch(eng::TouchPhase::Began, 225, 400);
+    h->touch(eng::TouchPhase::Cancelled, 225, 400);
+    h->advance(0.2f);
+    EXPECT_TRUE(l->input().growing);
+    EXPECT_FALSE(l->playMove("stick 80")) << "not idle";
+    h->touch(eng::TouchPhase::Began, 225, 400);
+    h->touch(eng::TouchPhase::Ended, 225, 400);
+    EXPECT_TRUE(l->input().locked) << "the new finger's release drops it";
+}
+
 TEST_F(StickLevelTest, BadMoveTextsAreRefusedAndChangeNothing) {
     auto* l = start();
     for (const char* text : {"jump", "stick", "stick -3", "stick nan", "release", ""})

@@ -189,11 +189,12 @@ TEST(StickModel, TooShortAndTooLongSticksBothMiss) {
     EXPECT_TRUE(m.holds(m.landingX()));
 }
 
-TEST(StickInput, TakesOneFingerAndLocksFromItsReleaseUntilUnlocked) {
+TEST(StickInput, GrowsWhileAFingerIsDownAndLocksFromItsReleaseUntilUnlocked) {
     tg::StickInput in;
     EXPECT_FALSE(in.end()) << "no finger down";
     EXPECT_TRUE(in.begin());
-    EXPECT_FALSE(in.begin()) << "one finger at a time";
+    EXPECT_TRUE(in.begin()) << "after a cancelled finger the next one takes over";
+    EXPECT_TRUE(in.growing);
     EXPECT_FALSE(in.idle());
     EXPECT_TRUE(in.end());
     EXPECT_TRUE(in.locked);
