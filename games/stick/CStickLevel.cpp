@@ -119,7 +119,8 @@ eng::Vec2 CStickLevel::walkerPosition() const {
     return convertToNodeSpace(m_pStick->convertToWorldSpace(m_pWalker->getPosition()));
 }
 
-bool CStickLevel::holdStick() { return !isGameOver() && m_input.begin(); }
+// The dialog takes the touches while paused; the space bar has to be kept out here.
+bool CStickLevel::holdStick() { return isPlaying() && m_input.begin(); }
 
 bool CStickLevel::releaseStick() {
     if (isGameOver() || !m_input.end()) return false;

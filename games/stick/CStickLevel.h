@@ -39,9 +39,10 @@ public:
     // After a crossing: the right pillar becomes the left one and a new one slides in.
     void ContinueGame();
 
-    // A finger goes down: true when it is taken and the stick grows.
+    // A finger goes down: true when it is taken and the stick grows (only while playing).
     bool holdStick();
-    // The finger lifts: the stick falls (true), unless it was not growing or is locked.
+    // The finger lifts: the stick falls (true), unless it was not growing or is locked. A finger that
+    // lifts behind the pause dialog still drops the stick; its fall ends behind the dialog.
     bool releaseStick();
 
     const StickModel& model() const { return *m_model; }

@@ -294,6 +294,15 @@ TEST_F(StickLevelTest, PauseStopsTheGrowthAndAMissBehindTheDialogEndsTheGame) {
 
 TEST_F(StickLevelTest, TheSpaceBarHeldGrowsTheStickAndLetGoDropsIt) {
     auto* l = start();
+    h->key(6); // behind the pause dialog the bar grows nothing
+    ASSERT_TRUE(l->isPaused());
+    pressSpace(true);
+    EXPECT_FALSE(l->input().growing);
+    pressSpace(false);
+    EXPECT_TRUE(l->input().idle());
+    h->key(6);
+    ASSERT_FALSE(l->isPaused());
+
     h->clearSounds();
     pressSpace(true);
     h->advance(0.5f);
