@@ -14,8 +14,8 @@ namespace eng {
 
 namespace {
 
-// Keys the game hears (on release; a press is heard too, once, without its repeats). Escape, Backspace and
-// the platform back key all mean "back".
+// Keys the game hears: on release, and once when pressed (a held key's repeats are dropped). Escape,
+// Backspace and the platform back key all mean "back".
 constexpr std::array<std::pair<SDL_Keycode, KeyCode>, 11> kKeys = {{
     {SDLK_ESCAPE, KeyCode::KEY_BACK},
     {SDLK_BACKSPACE, KeyCode::KEY_BACK},
