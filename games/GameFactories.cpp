@@ -1,6 +1,7 @@
 #include "games/GameFactories.h"
 
 #include "games/snake/CSnakeLevel.h"
+#include "games/stick/CStickLevel.h"
 
 namespace tg {
 
@@ -14,7 +15,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameLine
     &CSnakeLevel::createScene, // kGameSnake
     nullptr,                  // kGameJigsaw
-    nullptr,                  // kGameStick
+    &CStickLevel::createScene, // kGameStick
     nullptr,                  // kGameBilliard
 };
 // clang-format on

@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "games/snake/CSnakeLevel.h"
+#include "games/stick/CStickLevel.h"
 
 namespace eng {
 class Node;
@@ -33,9 +34,13 @@ inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; 
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
+// tests/games/stick/stick_soak.cpp
+std::string checkStick(eng::Node* layer);
+std::string suggestStick(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
+    {"Stick", tg::kGameStick, &tg::CStickLevel::createScene, &checkStick, &suggestStick},
 };
 
 } // namespace soak
