@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/link/CLinkLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
 namespace eng {
@@ -30,11 +31,15 @@ struct SoakGame {
 // Names the row in test output.
 inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; }
 
+// tests/games/link/link_soak.cpp
+std::string checkLink(eng::Node* layer);
+std::string suggestLink(eng::Node* layer);
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
+    {"Link", tg::kGameLink, &tg::CLinkLevel::createScene, &checkLink, &suggestLink},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
 };
 
