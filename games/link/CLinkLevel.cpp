@@ -73,6 +73,11 @@ void CLinkLevel::InitPPGame() {
     m_pClip->setInverted(false);
     m_pClip->setAlphaThreshold(1);
     m_vOrigin = m_pClip->getPosition();
+    // The link line shares the board's space but is not clipped, so a link around the board shows on the
+    // ring as well; it lies under the window's tiles and squares.
+    m_pLineNode = eng::Node::create();
+    m_pLineNode->setPosition(m_vOrigin);
+    addChild(m_pLineNode, 1, "line");
     addChild(m_pClip, 1, "cai_jian");
 
     for (int k = 0; k < LinkModel::kKindCount; ++k) {
@@ -116,7 +121,7 @@ void CLinkLevel::InitPPGame() {
     for (int i = 0; i < kFirstLineSegments; ++i) {
         auto* segment = eng::Sprite::create(kLinePicture);
         segment->setVisible(false);
-        m_pClip->addChild(segment, kLineZ);
+        m_pLineNode->addChild(segment, kLineZ);
         m_vLine.push_back(segment);
     }
 }
@@ -211,7 +216,7 @@ void CLinkLevel::MyDrawLine(const std::vector<int>& path) {
     while (m_vLine.size() < steps) {
         auto* segment = eng::Sprite::create(kLinePicture);
         segment->setVisible(false);
-        m_pClip->addChild(segment, kLineZ);
+        m_pLineNode->addChild(segment, kLineZ);
         m_vLine.push_back(segment);
     }
     for (size_t k = 1; k <= steps; ++k) {

@@ -72,6 +72,7 @@ public:
     // A cell's centre in the layer's space.
     eng::Vec2 cellPoint(int cell) const;
     eng::ClippingNode* clip() const { return m_pClip; }
+    eng::Node* lineNode() const { return m_pLineNode; }
     eng::Sprite* selectionFrame() const { return m_pFrame; }
     const std::vector<eng::Sprite*>& linePool() const { return m_vLine; }
     size_t burstCount() const { return m_bursts ? m_bursts->size() : 0; }
@@ -97,6 +98,7 @@ private:
     std::vector<eng::Sprite*> m_vLine;     // segments of the link line, children of the clipping node
     std::optional<StarBurstPool> m_bursts; // on the layer
     eng::ClippingNode* m_pClip = nullptr;  // "cai_jian" (clip)
+    eng::Node* m_pLineNode = nullptr;      // holds the line segments, at the board's origin
     eng::Sprite* m_pFrame = nullptr;       // the selection frame "draw"
     eng::Vec2 m_vOrigin;                   // the clipping node's position in the layer
     int m_nLinks = 0;                      // links made; a removal hides the line only if it is the latest
