@@ -58,7 +58,15 @@ bool CLinkLevel::buildGame() {
 eng::Sprite* CLinkLevel::makeTile(int cell, int kind) {
     auto* tile = eng::Sprite::create(m_vImages[kind]);
     tile->setPosition(m_mapBoard[cell].x, 0); // flies in from the board's middle line
-    if (kind >= LinkModel::kKindCount / 2) Normal2Gray(tile);
+    if (kind >= LinkModel::kKindCount / 2) {
+        // The grey twins share one program, so they draw together.
+        if (m_pGrayProgram) {
+            tile->setGLProgram(m_pGrayProgram);
+        } else {
+            Normal2Gray(tile);
+            m_pGrayProgram = tile->getGLProgram();
+        }
+    }
     return tile;
 }
 

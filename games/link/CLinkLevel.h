@@ -6,6 +6,7 @@
 // Moves (CLevelFrame::playMove): "tap N" taps cell N (1 to 90, see LinkModel.h).
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 
 namespace eng {
 class ClippingNode;
+class GLProgram;
 class Sprite;
 class Touch;
 } // namespace eng
@@ -101,7 +103,8 @@ private:
     eng::Node* m_pLineNode = nullptr;      // holds the line segments, at the board's origin
     eng::Sprite* m_pFrame = nullptr;       // the selection frame "draw"
     eng::Vec2 m_vOrigin;                   // the clipping node's position in the layer
-    int m_nLinks = 0;                      // links made; a removal hides the line only if it is the latest
+    std::shared_ptr<eng::GLProgram> m_pGrayProgram; // of the grey twins
+    int m_nLinks = 0; // links made; a removal hides the line only if it is the latest
     int m_nSpreads = 0;
     bool m_bChecked = false;
 };
