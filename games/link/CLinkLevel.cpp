@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Texture.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/ClippingNode.h"
@@ -29,6 +30,45 @@ constexpr float kWindowHeight = LinkModel::kCellSize * LinkModel::kPlayRows;   /
 constexpr int kMoveTag = 41; // the move that carries a tile to its cell (fly-in or spread)
 
 int pickBelow(int n) { return eng::Random::shared().uniformInt(0, n - 1); }
+
+// The ten tile pictures side by side in one texture, so that the board draws in two calls (colour and
+// grey) rather than twenty. A transparent border around each keeps filtering from reaching a neighbour.
+// A picture that cannot be read leaves its place empty.
+eng::Texture2D* tileAtlas(const std::vector<std::string>& pictures, std::vector<eng::Rect>& rects) {
+    constexpr int kPad = 2;
+    constexpr const char* kAtlasKey = "link/tile-atlas";
+    auto& cache = eng::TextureCache::getInstance();
+    std::vector<eng::Texture2D*> sources;
+    int cellW = 1, cellH = 1;
+    for (const std::string& path : pictures) {
+        eng::Texture2D* t = cache.addImage(path);
+        sources.push_back(t);
+        if (t) {
+            cellW = std::max(cellW, t->getPixelsWide());
+            cellH = std::max(cellH, t->getPixelsHigh());
+        }
+    }
+    const int stepW = cellW + 2 * kPad, atlasW = stepW * static_cast<int>(sources.size()),
+              atlasH = cellH + 2 * kPad;
+    rects.clear();
+    eng::Image atlas{atlasW, atlasH, std::vector<uint8_t>(static_cast<size_t>(atlasW) * atlasH * 4, 0)};
+    for (size_t k = 0; k < sources.size(); ++k) {
+        const eng::Texture2D* t = sources[k];
+        const int w = t ? t->getPixelsWide() : cellW, h = t ? t->getPixelsHigh() : cellH;
+        const int x0 = static_cast<int>(k) * stepW + kPad + (cellW - w) / 2, y0 = kPad + (cellH - h) / 2;
+        rects.emplace_back(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w),
+                           static_cast<float>(h));
+        if (!t) continue;
+        const std::vector<uint8_t>& src = t->getImage().pixels;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(src.begin() + static_cast<ptrdiff_t>(y) * w * 4, w * 4,
+                        atlas.pixels.begin() + (static_cast<ptrdiff_t>(y0 + y) * atlasW + x0) * 4);
+    }
+    if (eng::Texture2D* made = cache.getTextureForKey(kAtlasKey)) {
+        if (made->getPixelsWide() == atlasW && made->getPixelsHigh() == atlasH) return made;
+    }
+    return cache.addImage(kAtlasKey, std::move(atlas));
+}
 
 } // namespace
 
@@ -56,7 +96,9 @@ bool CLinkLevel::buildGame() {
 }
 
 eng::Sprite* CLinkLevel::makeTile(int cell, int kind) {
-    auto* tile = eng::Sprite::create(m_vImages[kind]);
+    const int picture = kind % (LinkModel::kKindCount / 2);
+    auto* tile = m_pAtlas ? eng::Sprite::createWithTexture(m_pAtlas, m_vTileRects[picture])
+                          : eng::Sprite::create(m_vImages[picture]);
     tile->setPosition(m_mapBoard[cell].x, 0); // flies in from the board's middle line
     if (kind >= LinkModel::kKindCount / 2) {
         // The grey twins share one program, so they draw together.
@@ -93,6 +135,7 @@ void CLinkLevel::InitPPGame() {
         std::snprintf(name, sizeof name, "my/bubble/1/%d.png", k % 10 + 1);
         m_vImages.emplace_back(name);
     }
+    m_pAtlas = tileAtlas({m_vImages.begin(), m_vImages.begin() + LinkModel::kKindCount / 2}, m_vTileRects);
     for (int n = 1; n <= LinkModel::kCellCount; ++n)
         m_mapBoard[n] = {nullptr, LinkModel::centreX(n), LinkModel::centreY(n)};
 

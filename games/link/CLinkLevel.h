@@ -20,6 +20,7 @@ namespace eng {
 class ClippingNode;
 class GLProgram;
 class Sprite;
+class Texture2D;
 class Touch;
 } // namespace eng
 
@@ -77,6 +78,9 @@ public:
     eng::Node* lineNode() const { return m_pLineNode; }
     eng::Sprite* selectionFrame() const { return m_pFrame; }
     const std::vector<eng::Sprite*>& linePool() const { return m_vLine; }
+    // The picture of a kind, and where it lies in the tiles' shared texture.
+    const std::string& tilePicture(int kind) const { return m_vImages[kind]; }
+    eng::Rect tileRect(int kind) const { return m_vTileRects[kind % (LinkModel::kKindCount / 2)]; }
     size_t burstCount() const { return m_bursts ? m_bursts->size() : 0; }
     int spreadCount() const { return m_nSpreads; }
     // Whether the board has been checked for a linkable pair since it was dealt.
@@ -97,6 +101,8 @@ private:
     LinkInput m_input;
     std::map<int, tagPPInfo> m_mapBoard;   // every cell of the grid
     std::vector<std::string> m_vImages;    // entry k: the picture of kind k
+    eng::Texture2D* m_pAtlas = nullptr;    // the ten pictures in one texture
+    std::vector<eng::Rect> m_vTileRects;   // entry k: picture k in the atlas
     std::vector<eng::Sprite*> m_vLine;     // segments of the link line, children of the clipping node
     std::optional<StarBurstPool> m_bursts; // on the layer
     eng::ClippingNode* m_pClip = nullptr;  // "cai_jian" (clip)

@@ -111,7 +111,9 @@ TEST_F(LinkLevelTest, TheBoardSitsUnderThePanelAndTheTilesFlyInToTheirCells) {
         const int k = l->model().kind(n);
         EXPECT_EQ(t->getParent(), clip);
         EXPECT_EQ(t->getLocalZOrder(), 5);
-        EXPECT_EQ(t->getFileName(), "my/bubble/1/" + std::to_string(k % 10 + 1) + ".png");
+        EXPECT_EQ(l->tilePicture(k), "my/bubble/1/" + std::to_string(k % 10 + 1) + ".png");
+        EXPECT_EQ(t->getTextureRect(), l->tileRect(k));
+        EXPECT_EQ(t->getTexture(), tile(11)->getTexture()) << "one texture for all tiles";
         EXPECT_EQ(t->getPosition(), eng::Vec2(l->board().at(n).x, 0));
         program[k] = t->getGLProgram().get();
     }
