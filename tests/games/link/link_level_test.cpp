@@ -3,6 +3,7 @@
 
 #include "tests/ui/ShellFixture.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/Director.h"
@@ -204,8 +205,9 @@ TEST_F(LinkLevelTest, ALinkDrawsItsShortestLineAndRemovesBothTilesWithBursts) {
     EXPECT_LT(a->getScale(), 1);
     EXPECT_GT(a->getScale(), 0);
     h->advance(0.2f);
-    EXPECT_EQ(a->getParent(), nullptr);
-    EXPECT_EQ(b->getParent(), nullptr);
+    const auto& onBoard = l->clip()->getChildren(); // the removed tiles are gone (and released)
+    EXPECT_EQ(std::count(onBoard.begin(), onBoard.end(), a), 0);
+    EXPECT_EQ(std::count(onBoard.begin(), onBoard.end(), b), 0);
     for (eng::Sprite* s : line) EXPECT_FALSE(s->isVisible());
     EXPECT_FALSE(l->isGameOver());
 }
