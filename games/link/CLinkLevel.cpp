@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/AppGlobals.h"
 #include "engine/actions/Action.h"
@@ -154,7 +155,8 @@ void CLinkLevel::InitPPGame() {
     for (int n : cells) {
         tagPPInfo& info = m_mapBoard[n];
         info.tile = makeTile(n, m_model.kind(n));
-        m_pClip->addChild(info.tile, kTileZ);
+        // Named by kind, so a script can tell the tiles apart.
+        m_pClip->addChild(info.tile, kTileZ, "tile" + std::to_string(m_model.kind(n)));
     }
     for (int n = 1; n <= LinkModel::kCellCount; ++n) {
         tagPPInfo& info = m_mapBoard[n];
