@@ -1,5 +1,6 @@
 #include "games/GameFactories.h"
 
+#include "games/link/CLinkLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
 
@@ -9,7 +10,7 @@ namespace tg {
 const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameMatch
     nullptr,                  // kGameTetris
-    nullptr,                  // kGameLink
+    &CLinkLevel::createScene, // kGameLink
     nullptr,                  // kGameBubble
     nullptr,                  // kGameZumu
     nullptr,                  // kGameLine

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/link/CLinkLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
 
@@ -31,6 +32,9 @@ struct SoakGame {
 // Names the row in test output.
 inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; }
 
+// tests/games/link/link_soak.cpp
+std::string checkLink(eng::Node* layer);
+std::string suggestLink(eng::Node* layer);
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
@@ -39,6 +43,7 @@ std::string checkStick(eng::Node* layer);
 std::string suggestStick(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
+    {"Link", tg::kGameLink, &tg::CLinkLevel::createScene, &checkLink, &suggestLink},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
     {"Stick", tg::kGameStick, &tg::CStickLevel::createScene, &checkStick, &suggestStick},
 };

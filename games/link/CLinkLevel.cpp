@@ -1,0 +1,303 @@
+#include "games/link/CLinkLevel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/AnimationGroup.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Texture.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
+
+namespace tg {
+
+namespace {
+
+const char* const kFramePicture = "my/btn/link_k.png";
+const char* const kLinePicture = "my/btn/link_line.png";
+const char* const kLogTag = "CLinkLevel";
+
+constexpr float kHalfCell = LinkModel::kCellSize / 2;
+constexpr float kWindowWidth = LinkModel::kCellSize * LinkModel::kPlayColumns; // 393.75
+constexpr float kWindowHeight = LinkModel::kCellSize * LinkModel::kPlayRows;   // 450
+constexpr int kMoveTag = 41; // the move that carries a tile to its cell (fly-in or spread)
+
+int pickBelow(int n) { return eng::Random::shared().uniformInt(0, n - 1); }
+
+// The ten tile pictures side by side in one texture, so that the board draws in two calls (colour and
+// grey) rather than twenty. A transparent border around each keeps filtering from reaching a neighbour.
+// A picture that cannot be read leaves its place empty.
+eng::Texture2D* tileAtlas(const std::vector<std::string>& pictures, std::vector<eng::Rect>& rects) {
+    constexpr int kPad = 2;
+    constexpr const char* kAtlasKey = "link/tile-atlas";
+    auto& cache = eng::TextureCache::getInstance();
+    std::vector<eng::Texture2D*> sources;
+    int cellW = 1, cellH = 1;
+    for (const std::string& path : pictures) {
+        eng::Texture2D* t = cache.addImage(path);
+        sources.push_back(t);
+        if (t) {
+            cellW = std::max(cellW, t->getPixelsWide());
+            cellH = std::max(cellH, t->getPixelsHigh());
+        }
+    }
+    const int stepW = cellW + 2 * kPad, atlasW = stepW * static_cast<int>(sources.size()),
+              atlasH = cellH + 2 * kPad;
+    rects.clear();
+    eng::Image atlas{atlasW, atlasH, std::vector<uint8_t>(static_cast<size_t>(atlasW) * atlasH * 4, 0)};
+    for (size_t k = 0; k < sources.size(); ++k) {
+        const eng::Texture2D* t = sources[k];
+        const int w = t ? t->getPixelsWide() : cellW, h = t ? t->getPixelsHigh() : cellH;
+        const int x0 = static_cast<int>(k) * stepW + kPad + (cellW - w) / 2, y0 = kPad + (cellH - h) / 2;
+        rects.emplace_back(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w),
+                           static_cast<float>(h));
+        if (!t) continue;
+        const std::vector<uint8_t>& src = t->getImage().pixels;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(src.begin() + static_cast<ptrdiff_t>(y) * w * 4, w * 4,
+                        atlas.pixels.begin() + (static_cast<ptrdiff_t>(y0 + y) * atlasW + x0) * 4);
+    }
+    if (eng::Texture2D* made = cache.getTextureForKey(kAtlasKey)) {
+        if (made->getPixelsWide() == atlasW && made->getPixelsHigh() == atlasH) return made;
+    }
+    return cache.addImage(kAtlasKey, std::move(atlas));
+}
+
+} // namespace
+
+eng::Scene* CLinkLevel::createScene() { return createLevelScene<CLinkLevel>(); }
+
+CLinkLevel* CLinkLevel::create() { return eng::createNode<CLinkLevel>(); }
+
+CLinkLevel::CLinkLevel() : CLevelFrame(kGameLink) {}
+
+eng::Vec2 CLinkLevel::cellPoint(int cell) const {
+    return m_vOrigin + eng::Vec2(LinkModel::centreX(cell), LinkModel::centreY(cell));
+}
+
+bool CLinkLevel::buildGame() {
+    m_bursts.emplace(this, kBurstZ);
+    InitPPGame();
+    CreateKuang();
+
+    auto touch = eng::EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    touch->onTouchEnded = [this](eng::Touch* t, eng::Event*) { tapAt(convertToNodeSpace(t->getLocation())); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(touch), this);
+    return true;
+}
+
+eng::Sprite* CLinkLevel::makeTile(int cell, int kind) {
+    const int picture = kind % (LinkModel::kKindCount / 2);
+    auto* tile = m_pAtlas ? eng::Sprite::createWithTexture(m_pAtlas, m_vTileRects[picture])
+                          : eng::Sprite::create(m_vImages[picture]);
+    tile->setPosition(m_mapBoard[cell].x, 0); // flies in from the board's middle line
+    if (kind >= LinkModel::kKindCount / 2) {
+        // The grey twins share one program, so they draw together.
+        if (m_pGrayProgram) {
+            tile->setGLProgram(m_pGrayProgram);
+        } else {
+            Normal2Gray(tile);
+            m_pGrayProgram = tile->getGLProgram();
+        }
+    }
+    return tile;
+}
+
+void CLinkLevel::InitPPGame() {
+    const float viewW = g_viewSize.width, viewH = g_viewSize.height;
+
+    auto* stencil = eng::LayerColor::create({0, 0, 0, 128}, kWindowWidth, kWindowHeight);
+    stencil->setPosition(-kWindowWidth / 2, -kWindowHeight / 2);
+    m_pClip = eng::ClippingNode::create(stencil);
+    m_pClip->setAnchorPoint({0.5f, 0.5f});
+    m_pClip->setPosition(viewW * 0.5f, (viewH - panelHeight()) * 0.5f);
+    m_pClip->setInverted(false);
+    m_pClip->setAlphaThreshold(1);
+    m_vOrigin = m_pClip->getPosition();
+    // The link line shares the board's space but is not clipped, so a link around the board shows on the
+    // ring as well; it lies under the window's tiles and squares.
+    m_pLineNode = eng::Node::create();
+    m_pLineNode->setPosition(m_vOrigin);
+    addChild(m_pLineNode, 1, "line");
+    addChild(m_pClip, 1, "cai_jian");
+
+    for (int k = 0; k < LinkModel::kKindCount; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "my/bubble/1/%d.png", k % 10 + 1);
+        m_vImages.emplace_back(name);
+    }
+    m_pAtlas = tileAtlas({m_vImages.begin(), m_vImages.begin() + LinkModel::kKindCount / 2}, m_vTileRects);
+    for (int n = 1; n <= LinkModel::kCellCount; ++n)
+        m_mapBoard[n] = {nullptr, LinkModel::centreX(n), LinkModel::centreY(n)};
+
+    if (std::optional<LinkModel> preset = presetBoard())
+        m_model = *preset;
+    else
+        m_model.deal(pickBelow);
+
+    // Tiles join the clipping node kind by kind, so the pictures of one kind draw together.
+    std::vector<int> cells;
+    for (int n : LinkModel::playableCells())
+        if (m_model.hasTile(n)) cells.push_back(n);
+    std::stable_sort(cells.begin(), cells.end(),
+                     [this](int a, int b) { return m_model.kind(a) < m_model.kind(b); });
+    eng::AnimationGroup arrival([this] { CheckLinkDie(); });
+    for (int n : cells) {
+        tagPPInfo& info = m_mapBoard[n];
+        info.tile = makeTile(n, m_model.kind(n));
+        // Named by kind, so a script can tell the tiles apart.
+        m_pClip->addChild(info.tile, kTileZ, "tile" + std::to_string(m_model.kind(n)));
+    }
+    for (int n = 1; n <= LinkModel::kCellCount; ++n) {
+        tagPPInfo& info = m_mapBoard[n];
+        if (!info.tile) continue;
+        eng::Action* fly = arrival.run(
+            info.tile, eng::EaseBounceOut::create(eng::MoveTo::create(kFlyInSeconds, {info.x, info.y})));
+        fly->setTag(kMoveTag);
+    }
+    arrival.runIfEmpty();
+
+    m_pFrame = eng::Sprite::create(kFramePicture);
+    m_pFrame->setVisible(false);
+    m_pClip->addChild(m_pFrame, kFrameZ, "draw");
+
+    for (int i = 0; i < kFirstLineSegments; ++i) {
+        auto* segment = eng::Sprite::create(kLinePicture);
+        segment->setVisible(false);
+        m_pLineNode->addChild(segment, kLineZ);
+        m_vLine.push_back(segment);
+    }
+}
+
+void CLinkLevel::CreateKuang() {
+    const eng::Vec2 first(LinkModel::centreX(LinkModel::cellAt(1, 1)),
+                          LinkModel::centreY(LinkModel::cellAt(1, 1)));
+    for (int i = 0; i < LinkModel::kPlayableCount; ++i) {
+        const uint8_t alpha = i % 2 == 0 ? 64 : 32;
+        auto* square = eng::LayerColor::create({0, 0, 0, alpha}, LinkModel::kCellSize, LinkModel::kCellSize);
+        const eng::Vec2 centre = first + eng::Vec2(LinkModel::kCellSize * static_cast<float>(i % 7),
+                                                   LinkModel::kCellSize * static_cast<float>(i / 7));
+        square->setPosition(centre.x - kHalfCell, centre.y - kHalfCell);
+        m_pClip->addChild(square);
+    }
+}
+
+void CLinkLevel::tapAt(const eng::Vec2& point) {
+    if (!isPlaying()) return;
+    tapCell(LinkModel::tapCell(point.x - m_vOrigin.x, point.y - m_vOrigin.y));
+}
+
+TapOutcome CLinkLevel::tapCell(int cell) {
+    if (!isPlaying()) return TapOutcome::Ignored;
+    const TapResult result = tapLink(m_model, m_input, cell);
+    if (result.outcome == TapOutcome::Ignored) return result.outcome;
+    PlaySoundAndMusic(kSoundClick);
+    switch (result.outcome) {
+    case TapOutcome::Selected:
+        m_pFrame->setPosition(m_mapBoard[cell].x, m_mapBoard[cell].y);
+        m_pFrame->setVisible(true);
+        break;
+    case TapOutcome::Linked:
+        PlaySoundAndMusic(kSoundHit);
+        m_pFrame->setVisible(false);
+        removeLinked(result.line);
+        if (m_model.tileCount() > 0)
+            CheckLinkDie();
+        else
+            endGame();
+        break;
+    default: break;
+    }
+    return result.outcome;
+}
+
+void CLinkLevel::removeLinked(const std::vector<int>& line) {
+    MyDrawLine(line);
+    const int link = ++m_nLinks;
+    std::vector<eng::Sprite*> gone;
+    for (int cell : {line.front(), line.back()}) {
+        tagPPInfo& info = m_mapBoard[cell];
+        if (!info.tile) continue;
+        gone.push_back(info.tile);
+        ShowLizi(info.tile->getPosition());
+        info.tile = nullptr;
+    }
+    eng::AnimationGroup removal([this, link, gone] {
+        if (link == m_nLinks) MyDrawLine({});
+        for (eng::Sprite* tile : gone) tile->removeFromParent();
+    });
+    for (eng::Sprite* tile : gone) removal.run(tile, eng::ScaleTo::create(kRemoveSeconds, 0));
+    removal.runIfEmpty();
+}
+
+void CLinkLevel::CheckLinkDie() {
+    m_bChecked = true;
+    for (int round = 0; m_model.tileCount() > 0 && !m_model.firstLinkablePair(); ++round) {
+        if (round == kMaxSpreadsInARow) {
+            ENG_LOGE(kLogTag, "no pair links after %d spreads; some kind has an odd number of tiles", round);
+            return;
+        }
+        std::map<int, eng::Sprite*> moved;
+        for (const auto& [from, to] : m_model.spread(pickBelow)) {
+            moved[to] = m_mapBoard[from].tile;
+            m_mapBoard[from].tile = nullptr;
+        }
+        for (auto& [cell, tile] : moved) {
+            tagPPInfo& info = m_mapBoard[cell];
+            info.tile = tile;
+            tile->stopAllActionsByTag(kMoveTag); // a tile still flying in goes to its new cell instead
+            tile->runAction(eng::MoveTo::create(kSpreadSeconds, {info.x, info.y}))->setTag(kMoveTag);
+        }
+        m_input.selected = LinkModel::kNoCell;
+        m_pFrame->setVisible(false);
+        ++m_nSpreads;
+    }
+}
+
+void CLinkLevel::MyDrawLine(const std::vector<int>& path) {
+    const size_t steps = path.empty() ? 0 : path.size() - 1;
+    while (m_vLine.size() < steps) {
+        auto* segment = eng::Sprite::create(kLinePicture);
+        segment->setVisible(false);
+        m_pLineNode->addChild(segment, kLineZ);
+        m_vLine.push_back(segment);
+    }
+    for (size_t k = 1; k <= steps; ++k) {
+        eng::Sprite* segment = m_vLine[k - 1];
+        const tagPPInfo& a = m_mapBoard[path[k - 1]];
+        const tagPPInfo& b = m_mapBoard[path[k]];
+        segment->setRotation(0);
+        if (std::abs(b.x - a.x) > kHalfCell) {
+            segment->setPosition(b.x > a.x ? b.x - kHalfCell : b.x + kHalfCell, b.y);
+            segment->setRotation(90);
+        } else {
+            segment->setPosition(b.x, b.y > a.y ? b.y - kHalfCell : b.y + kHalfCell);
+        }
+        segment->setVisible(true);
+    }
+    // Segments of an earlier, longer line go too.
+    for (size_t k = steps; k < m_vLine.size(); ++k) m_vLine[k]->setVisible(false);
+}
+
+void CLinkLevel::ShowLizi(const eng::Vec2& point) { m_bursts->burstAt(ConvPt(point) + m_vOrigin); }
+
+bool CLinkLevel::applyMove(std::string_view move) {
+    const std::optional<int> cell = parseLinkMove(move);
+    if (!cell) {
+        ENG_LOGW(kLogTag, "not a move: \"%.*s\"", static_cast<int>(move.size()), move.data());
+        return false;
+    }
+    return tapCell(*cell) != TapOutcome::Ignored;
+}
+
+} // namespace tg
