@@ -1,5 +1,6 @@
 #include "games/GameFactories.h"
 
+#include "games/jigsaw/CJigsawLevel_0.h"
 #include "games/snake/CSnakeLevel.h"
 
 namespace tg {
@@ -13,7 +14,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameZumu
     nullptr,                  // kGameLine
     &CSnakeLevel::createScene, // kGameSnake
-    nullptr,                  // kGameJigsaw
+    &CJigsawLevel_0::createScene, // kGameJigsaw
     nullptr,                  // kGameStick
     nullptr,                  // kGameBilliard
 };

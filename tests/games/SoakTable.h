@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/jigsaw/CJigsawLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
 namespace eng {
@@ -34,8 +35,13 @@ inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; 
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
 
+// tests/games/jigsaw/jigsaw_soak.cpp
+std::string checkJigsaw(eng::Node* layer);
+std::string suggestJigsaw(eng::Node* layer);
+
 inline const SoakGame kSoakGames[] = {
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
+    {"Jigsaw", tg::kGameJigsaw, &tg::CJigsawLevel::createScene, &checkJigsaw, &suggestJigsaw},
 };
 
 } // namespace soak
