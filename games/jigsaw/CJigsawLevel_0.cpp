@@ -25,6 +25,9 @@ const eng::Color3B kInk{41, 31, 107};
 const eng::Color3B kErrorRed{255, 0, 0};
 const eng::Color3B kButtonTitle{235, 235, 235};
 constexpr float kPictureMargin = 120; // the picture is the design width less this
+constexpr float kTitleSize = 40;
+// "Camera" at full size fills the half-width button to its rim; a little smaller it sits inside it.
+constexpr float kHalfButtonTitleSize = 34;
 const char* const kGridNames[] = {"3x3", "4x4", "5x5", "6x6"};
 
 } // namespace
@@ -103,7 +106,7 @@ bool CJigsawLevel_0::init() {
         button->setTitleFontName(kFontFile);
         button->setTitleAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
         button->setTitleColor(kButtonTitle);
-        button->setTitleFontSize(40);
+        button->setTitleFontSize(row.stretched ? kHalfButtonTitleSize : kTitleSize);
         button->setTitleText(row.title);
         button->setSwallowTouches(false);
         if (row.stretched) {
