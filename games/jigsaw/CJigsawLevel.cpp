@@ -162,6 +162,8 @@ void CJigsawLevel::animateSlide(int tile) {
     eng::Sprite* sprite = m_mapTiles[tile].sprite;
     sprite->stopAllActions();
     sprite->runAction(eng::MoveTo::create(kSlideSeconds, positionCentre(m_board.positionOf(tile))));
+    // The hidden tile keeps to the gap, so it grows in at the right place at the end.
+    m_mapTiles[m_board.hiddenTile()].sprite->setPosition(positionCentre(m_board.gap()));
 }
 
 void CJigsawLevel::afterSlide() {

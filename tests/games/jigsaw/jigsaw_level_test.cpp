@@ -331,10 +331,12 @@ TEST_F(JigsawTest, ArrowKeysSwipeWithOneClickAndMoveTextSpeaksTheSame) {
 }
 
 TEST_F(JigsawTest, TheSolvingSlideGrowsTheLastTileRaisesTheBoardAndStoresTheTimeForItsSize) {
-    // One slide from whole: 1 2 3 / 4 5 6 / 7 . 8.
-    startWith(deal(3, {1, 2, 3, 4, 5, 6, 7, 9, 8}));
+    // Two slides from whole: 1 2 3 / 4 5 6 / . 7 8.
+    startWith(deal(3, {1, 2, 3, 4, 5, 6, 9, 7, 8}));
     auto* l = level();
     testLevel()->setClock(42.0f);
+    swipe({225, 300}, {-40, 0});
+    ASSERT_FALSE(l->isCompleting());
     swipe({225, 300}, {-40, 0});
     ASSERT_TRUE(l->isCompleting());
     EXPECT_FALSE(l->isGameOver());
@@ -342,6 +344,7 @@ TEST_F(JigsawTest, TheSolvingSlideGrowsTheLastTileRaisesTheBoardAndStoresTheTime
     const float fullScale = l->tiles().at(1).sprite->getScaleX(); // 150 / 200
     EXPECT_TRUE(last->isVisible());
     EXPECT_EQ(last->getScaleX(), 0);
+    EXPECT_EQ(last->getPosition(), l->positionCentre(9)) << "it grows in where it belongs";
     // Touches and keys during the sequence change nothing and do not start it twice.
     const eng::Vec2 p8 = screenOf(8);
     h->tap(p8.x, p8.y);

@@ -94,7 +94,7 @@ std::string checkJigsaw(eng::Node* node) {
         if (hidden && info.sprite->isVisible() && !level->isCompleting())
             err << "the hidden tile shows while playing; ";
         if (!hidden && !info.sprite->isVisible()) err << "tile " << k << " is hidden; ";
-        if (!hidden && info.sprite->getNumberOfRunningActions() == 0 &&
+        if (info.sprite->getNumberOfRunningActions() == 0 &&
             info.sprite->getPosition() != level->positionCentre(b.positionOf(k)))
             err << "tile " << k << " is drawn away from position " << b.positionOf(k) << "; ";
     }
