@@ -79,11 +79,11 @@ void CJigsawLevel::DrawSplitImg() {
     // A picture that cannot be read (a photo deleted or emptied since it was picked) gives way to the
     // built-in one, and the player is told.
     m_szPicture = g_imgPath;
-    eng::Texture2D* picture = loadPuzzlePicture(m_szPicture);
+    eng::Texture2D* picture = m_pPicture = loadPuzzlePicture(m_szPicture);
     if (!picture && m_szPicture != kBuiltInPicture) {
         ENG_LOGW("jigsaw", "falling back to the built-in picture");
         m_szPicture = g_imgPath = kBuiltInPicture;
-        picture = loadPuzzlePicture(m_szPicture);
+        picture = m_pPicture = loadPuzzlePicture(m_szPicture);
         showNotice(kMissingPictureText);
     }
     const float W = picture ? static_cast<float>(picture->getPixelsWide()) : 0;
@@ -137,7 +137,7 @@ void CJigsawLevel::DrawPreviewImg() {
     const float d = std::max(0.0f, std::min(side, viewH - S - side - kPreviewGap));
     const eng::Vec2 centre(viewW / 2, viewH - S - d / 2);
     auto* preview = eng::Sprite::create();
-    if (eng::Texture2D* picture = loadPuzzlePicture(m_szPicture)) preview->setTexture(picture);
+    if (m_pPicture) preview->setTexture(m_pPicture); // read once, by the cut
     preview->setPosition(centre);
     const eng::Size s = preview->getContentSize();
     if (s.width > 0 && s.height > 0) preview->setScale(d / s.width, d / s.height);

@@ -21,6 +21,7 @@
 namespace eng {
 class LayerColor;
 class Sprite;
+class Texture2D;
 class Touch;
 } // namespace eng
 
@@ -96,6 +97,7 @@ private:
     eng::LayerColor* m_pBoard = nullptr;     // "split"
     JigsawTouch m_touch;
     std::string m_szPicture;
+    eng::Texture2D* m_pPicture = nullptr; // cached by the texture cache under m_szPicture
     bool m_bCompleting = false;
 };
 
