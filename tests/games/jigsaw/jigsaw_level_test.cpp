@@ -139,7 +139,7 @@ TEST_F(JigsawTest, TheTileOpensTheSetUpOnThreeByThreeAndTheBuiltInPictureEvenAft
     EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "0 / 99999");
 }
 
-TEST_F(JigsawTest, StartTakesTheChosenSizeAndBackReturnsToTheGameSelect) {
+TEST_F(JigsawTest, StartTakesTheChosenSize) {
     ASSERT_NO_FATAL_FAILURE(openSetUp());
     tapNode("6x6");
     tapNode("start");
@@ -147,9 +147,16 @@ TEST_F(JigsawTest, StartTakesTheChosenSizeAndBackReturnsToTheGameSelect) {
     EXPECT_EQ(CJigsawLevel::g_nSplit, 6);
     EXPECT_EQ(level()->gridSize(), 6);
     EXPECT_EQ(level()->scoreKeyName(), "score_7_6");
+}
 
+TEST_F(JigsawTest, TheSetUpChecksForAnAdEveryFiveSecondsAndBackReturnsToTheGameSelect) {
     ASSERT_NO_FATAL_FAILURE(openSetUp());
+    h->clearHostCalls();
+    h->advance(5.1f);
+    EXPECT_EQ(count(h->hostCalls(), "CheckLoad"), 1);
     h->clearSounds();
+    h->key(29); // not back: nothing
+    EXPECT_EQ(clicks(), 0);
     h->key(6);
     ASSERT_TRUE(waitFor("CPlayLevels"));
     EXPECT_EQ(clicks(), 1);
