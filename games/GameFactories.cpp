@@ -1,5 +1,6 @@
 #include "games/GameFactories.h"
 
+#include "games/jigsaw/CJigsawLevel_0.h"
 #include "games/link/CLinkLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
@@ -15,7 +16,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameZumu
     nullptr,                  // kGameLine
     &CSnakeLevel::createScene, // kGameSnake
-    nullptr,                  // kGameJigsaw
+    &CJigsawLevel_0::createScene, // kGameJigsaw
     &CStickLevel::createScene, // kGameStick
     nullptr,                  // kGameBilliard
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/jigsaw/CJigsawLevel.h"
 #include "games/link/CLinkLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
@@ -42,10 +43,15 @@ std::string suggestSnake(eng::Node* layer);
 std::string checkStick(eng::Node* layer);
 std::string suggestStick(eng::Node* layer);
 
+// tests/games/jigsaw/jigsaw_soak.cpp
+std::string checkJigsaw(eng::Node* layer);
+std::string suggestJigsaw(eng::Node* layer);
+
 inline const SoakGame kSoakGames[] = {
     {"Link", tg::kGameLink, &tg::CLinkLevel::createScene, &checkLink, &suggestLink},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
     {"Stick", tg::kGameStick, &tg::CStickLevel::createScene, &checkStick, &suggestStick},
+    {"Jigsaw", tg::kGameJigsaw, &tg::CJigsawLevel::createScene, &checkJigsaw, &suggestJigsaw},
 };
 
 } // namespace soak
