@@ -1,5 +1,6 @@
 #include "games/GameFactories.h"
 
+#include "games/bubble/CBubbleLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
 namespace tg {
@@ -9,7 +10,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameMatch
     nullptr,                  // kGameTetris
     nullptr,                  // kGameLink
-    nullptr,                  // kGameBubble
+    &CBubbleLevel::createScene, // kGameBubble
     nullptr,                  // kGameZumu
     nullptr,                  // kGameLine
     &CSnakeLevel::createScene, // kGameSnake

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/bubble/CBubbleLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
 namespace eng {
@@ -30,11 +31,16 @@ struct SoakGame {
 // Names the row in test output.
 inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; }
 
+// tests/games/bubble/bubble_soak.cpp
+std::string checkBubble(eng::Node* layer);
+std::string suggestBubble(eng::Node* layer);
+
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
+    {"Bubble", tg::kGameBubble, &tg::CBubbleLevel::createScene, &checkBubble, &suggestBubble},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
 };
 
