@@ -214,7 +214,7 @@ void CBubbleLevel::buildShooter() {
         auto* eye = eng::Sprite::create(kEyePicture);
         eye->setPosition(i++ ? 60 : 30, 40);
         shooter->addChild(eye, 1, name);
-        eye->runAction(eng::FadeOut::create(0));
+        eye->setOpacity(0); // hidden until a shot makes it flash
     }
 
     m_vCurrentPos = {ss.width / 2, ss.height - 10};
