@@ -178,6 +178,7 @@ bool CBubbleLevel::buildGame() {
         m_mapPP[cell] = makeGridBubble(colour, cell);
         m_grid.put(cell, colour);
     }
+    batchGrid();
     auto* line = eng::Sprite::create(kLinePicture);
     line->setColor({255, 0, 0});
     line->setPosition(g_designSize.width / 2 + g_vStart.x, cellPosition(107).y);
@@ -492,6 +493,7 @@ void CBubbleLevel::placeShot(eng::Node* shot, int cell) {
     auto* sprite = static_cast<eng::Sprite*>(shot);
     m_mapPP[cell] = sprite;
     m_grid.put(cell, shot->getTag());
+    batchGrid();
     removeTrail(shot);
     ++m_nChangesSinceBurst;
     if (isGameOver()) return;
@@ -509,8 +511,7 @@ void CBubbleLevel::Resolve(int cell) {
         eng::Sprite* b = it->second;
         m_mapPP.erase(it);
         if (eng::PhysicsBody* body = b->getPhysicsBody()) body->removeAllShapes();
-        b->runAction(
-            eng::Sequence::create(eng::ScaleTo::create(kBurstSeconds, 0), eng::RemoveSelf::create()));
+        leave(b, eng::ScaleTo::create(kBurstSeconds, 0));
         if (eng::ParticleSystem* burst = cellBurst(n)) burst->resetSystem();
     }
     for (int n : r.fallen) {
@@ -526,8 +527,15 @@ void CBubbleLevel::Resolve(int cell) {
 
 void CBubbleLevel::dropBubble(eng::Sprite* b) {
     if (eng::PhysicsBody* body = b->getPhysicsBody()) body->removeAllShapes();
+    leave(b, eng::EaseSineIn::create(eng::MoveTo::create(kFallSeconds, {b->getPositionX(), kFallToY})));
+}
+
+void CBubbleLevel::leave(eng::Sprite* b, eng::ActionPtr animation) {
+    m_vLeaving.push_back(b);
     b->runAction(eng::Sequence::create(
-        eng::EaseSineIn::create(eng::MoveTo::create(kFallSeconds, {b->getPositionX(), kFallToY})),
+        std::move(animation), eng::CallFunc::create([this, b] {
+            m_vLeaving.erase(std::remove(m_vLeaving.begin(), m_vLeaving.end(), b), m_vLeaving.end());
+        }),
         eng::RemoveSelf::create()));
 }
 
@@ -537,6 +545,17 @@ void CBubbleLevel::dumpGrid() const {
     ENG_LOGD("bubble", "%s", rule);
     for (const auto& entry : m_mapPP) ENG_LOGD("bubble", "%d", entry.first);
     ENG_LOGD("bubble", "%s", rule);
+}
+
+void CBubbleLevel::batchGrid() {
+    // Resting bubbles never overlap, so their order among themselves does not show; drawn colour by colour
+    // they take one draw call a colour instead of one a change of colour.
+    std::vector<eng::Sprite*> order(m_vLeaving);
+    order.reserve(m_mapPP.size() + m_vLeaving.size());
+    for (const auto& entry : m_mapPP) order.push_back(entry.second);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const eng::Sprite* a, const eng::Sprite* b) { return a->getTag() < b->getTag(); });
+    for (eng::Sprite* b : order) reorderChild(b, kGridZ);
 }
 
 // --- the rows ---
@@ -576,6 +595,7 @@ void CBubbleLevel::insertRow() {
     for (int from : push.pushedOut)
         if (auto it = m_mapPP.find(from); it != m_mapPP.end()) dropBubble(it->second);
     m_mapPP = std::move(table);
+    batchGrid();
     if (push.overflow) endGame();
 }
 

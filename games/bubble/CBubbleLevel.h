@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Action.h"
 #include "engine/core/Geometry.h"
 #include "games/bubble/model/BubbleGrid.h"
 #include "ui/CLevelFrame.h"
@@ -105,9 +106,11 @@ private:
     void landBeside(eng::Node* shot, eng::Node* hit);
     void placeShot(eng::Node* shot, int cell);
     void Resolve(int cell);
-    void dropBubble(eng::Sprite* bubble); // falls off the bottom and goes
+    void dropBubble(eng::Sprite* bubble);                      // falls off the bottom and goes
+    void leave(eng::Sprite* bubble, eng::ActionPtr animation); // runs it, then the bubble goes
     void removeTrail(eng::Node* shot);
     void dumpGrid() const;
+    void batchGrid(); // draws the resting bubbles colour by colour
 
     BubbleGrid m_grid;
     BubbleColours m_colours;
@@ -118,6 +121,7 @@ private:
     std::map<int, eng::Sprite*> m_mapPP;                    // bubble table ("paopao": bubble)
     std::map<int, eng::ParticleSystem*> m_mapLizi;          // cell -> stopped star burst ("particles")
     std::map<eng::Sprite*, eng::MotionStreak*> m_mapTuoWei; // flying shot -> its trail
+    std::vector<eng::Sprite*> m_vLeaving;                   // bursting or falling, still on the layer
     eng::Vec2 m_vCurrentPos, m_vNextPos;                    // in the shooter
     float m_fBubbleRadius = 0;                              // body radius, before the scale
 };

@@ -265,7 +265,7 @@ TEST_F(BubbleLevelTest, AShotBesideOneOfItsColourRestsOnItsCellAndScoresNothing)
     eng::Sprite* rested = l->bubbleTable().at(25);
     EXPECT_EQ(rested->getName(), "");
     EXPECT_EQ(rested->getPosition(), l->cellPosition(25));
-    EXPECT_EQ(rested->getLocalZOrder(), 5);
+    EXPECT_EQ(rested->getLocalZOrder(), 1) << "drawn with the grid";
     EXPECT_EQ(rested->getPhysicsBody()->getCollisionBitmask(), 0);
     EXPECT_TRUE(l->trailTable().empty());
 }
