@@ -1,5 +1,6 @@
 #include "games/GameFactories.h"
 
+#include "games/bubble/CBubbleLevel.h"
 #include "games/jigsaw/CJigsawLevel_0.h"
 #include "games/link/CLinkLevel.h"
 #include "games/snake/CSnakeLevel.h"
@@ -12,7 +13,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameMatch
     nullptr,                  // kGameTetris
     &CLinkLevel::createScene, // kGameLink
-    nullptr,                  // kGameBubble
+    &CBubbleLevel::createScene, // kGameBubble
     nullptr,                  // kGameZumu
     nullptr,                  // kGameLine
     &CSnakeLevel::createScene, // kGameSnake

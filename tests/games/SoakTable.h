@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/bubble/CBubbleLevel.h"
 #include "games/jigsaw/CJigsawLevel.h"
 #include "games/link/CLinkLevel.h"
 #include "games/snake/CSnakeLevel.h"
@@ -36,6 +37,10 @@ inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; 
 // tests/games/link/link_soak.cpp
 std::string checkLink(eng::Node* layer);
 std::string suggestLink(eng::Node* layer);
+// tests/games/bubble/bubble_soak.cpp
+std::string checkBubble(eng::Node* layer);
+std::string suggestBubble(eng::Node* layer);
+
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
@@ -49,6 +54,7 @@ std::string suggestJigsaw(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
     {"Link", tg::kGameLink, &tg::CLinkLevel::createScene, &checkLink, &suggestLink},
+    {"Bubble", tg::kGameBubble, &tg::CBubbleLevel::createScene, &checkBubble, &suggestBubble},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
     {"Stick", tg::kGameStick, &tg::CStickLevel::createScene, &checkStick, &suggestStick},
     {"Jigsaw", tg::kGameJigsaw, &tg::CJigsawLevel::createScene, &checkJigsaw, &suggestJigsaw},

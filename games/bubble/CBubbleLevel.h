@@ -1,0 +1,129 @@
+#pragma once
+// The bubble shooter: a honeycomb of coloured bubbles hangs from the score panel; the shooter at the
+// bottom fires the current bubble where the player aims, off the side walls, until it touches the grid
+// or the ceiling and rests in the nearest free cell. Three or more of a colour burst, whatever no longer
+// hangs falls, and every 48 s a new row pushes in from the top. A bubble resting in the bottom row ends
+// the game.
+//
+// Moves (CLevelFrame::playMove): "swap" exchanges the current and the next bubble (as a release on the
+// shooter does); "shoot A" aims A degrees clockwise from straight up (-85..85) and fires (as a release
+// above the shooter does).
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/core/Geometry.h"
+#include "games/bubble/model/BubbleGrid.h"
+#include "ui/CLevelFrame.h"
+
+namespace eng {
+class MotionStreak;
+class ParticleSystem;
+class PhysicsContact;
+class Sprite;
+} // namespace eng
+
+namespace tg {
+
+class CBubbleLevel : public CLevelFrame {
+public:
+    static constexpr int kShooterTag = 1001;
+    static constexpr float kBubbleScale = 0.88f;
+    static constexpr float kNextScale = 0.6f;
+    static constexpr float kShotSpeed = 900;           // units per second
+    static constexpr float kReloadStepSeconds = 0.08f; // each half of a swap or a reload
+    static constexpr float kRecoilStepSeconds = 0.05f; // each half of the recoil
+    static constexpr float kBurstSeconds = 0.3f;       // a bursting bubble shrinks away
+    static constexpr float kFallSeconds = 1;           // a falling bubble drops off the screen
+    static constexpr float kRowInsertSeconds = 0.5f;
+    static constexpr float kOffscreenMargin = 60; // a shot this far outside the view is gone
+
+    // The grid's dump after each burst goes to the debug log while this is on.
+    static inline bool s_bDumpGrid = false;
+
+    static eng::Scene* createScene();
+    static CBubbleLevel* create();
+
+    CBubbleLevel();
+    std::string getClassName() const override { return "CBubbleLevel"; }
+
+    // --- what tests and tools read ---
+    const BubbleGrid& grid() const { return m_grid; }
+    const BubbleColours& colours() const { return m_colours; }
+    const ShooterState& shooterState() const { return m_shooter; }
+    const RowTimer& rowTimer() const { return m_rowTimer; }
+    bool isInsertingRow() const { return m_bInsertingRow; }
+    // Landings and rows since the last burst (right after a burst nothing may float).
+    int changesSinceBurst() const { return m_nChangesSinceBurst; }
+    // Cell -> the bubble resting there.
+    const std::map<int, eng::Sprite*>& bubbleTable() const { return m_mapPP; }
+    const std::map<eng::Sprite*, eng::MotionStreak*>& trailTable() const { return m_mapTuoWei; }
+    eng::Vec2 cellPosition(int cell) const;
+    eng::ParticleSystem* cellBurst(int cell) const;
+    eng::Node* shooterNode() const;
+    // The cell a bubble rests in, 0 when it rests nowhere.
+    int cellOf(const eng::Node* bubble) const;
+    // The picture of a colour.
+    std::string colourPicture(int colour) const;
+
+    // --- play ---
+    // A touch in layer coordinates.
+    bool touchBegan(const eng::Vec2& p);
+    void touchMoved(const eng::Vec2& p);
+    void touchEnded(const eng::Vec2& p);
+    // Turns the shooter towards `p` when the aim rule allows it.
+    void aimAt(const eng::Vec2& p);
+    // False when the shooter is busy (or a row goes in, for a shot).
+    bool swapBubbles();
+    bool fire();
+    void CreateShooter(eng::Node* bubble);                 // the bubble in the shooter takes off
+    eng::MotionStreak* CreateTuoWei(const eng::Vec2& pos); // a shot's trail ("tail")
+    void CreateBianK();                                    // the side walls ("border")
+    void onUpdate(float dt);                               // trails follow their shots
+    bool onContactBegin(eng::PhysicsContact& contact);
+    // A new top row now (the row timer calls it).
+    void insertRow();
+
+protected:
+    // Colour of each cell the game starts with; tests start from boards of their own.
+    virtual std::map<int, int> startBoard();
+    bool buildGame() override;
+    void gameTick(float dt) override;
+    void gameKey(int keyCode) override;
+    bool applyMove(std::string_view move) override;
+    eng::Scene* createSameScene() override { return createScene(); }
+
+private:
+    int randomColour() const;
+    eng::Sprite* makeBubble(int colour, float scale);
+    eng::Sprite* makeGridBubble(int colour, int cell);
+    void buildShooter();
+    void landOnCeiling(eng::Node* shot);
+    void landBeside(eng::Node* shot, eng::Node* hit);
+    void placeShot(eng::Node* shot, int cell);
+    void Resolve(int cell);
+    void dropBubble(eng::Sprite* bubble);                      // falls off the bottom and goes
+    void leave(eng::Sprite* bubble, eng::ActionPtr animation); // runs it, then the bubble goes
+    void removeTrail(eng::Node* shot);
+    void dumpGrid() const;
+    void batchGrid(); // draws the resting bubbles colour by colour
+
+    BubbleGrid m_grid;
+    BubbleColours m_colours;
+    RowTimer m_rowTimer;
+    ShooterState m_shooter;
+    bool m_bInsertingRow = false;
+    int m_nChangesSinceBurst = 0;
+    std::map<int, eng::Sprite*> m_mapPP;                    // bubble table ("paopao": bubble)
+    std::map<int, eng::ParticleSystem*> m_mapLizi;          // cell -> stopped star burst ("particles")
+    std::map<eng::Sprite*, eng::MotionStreak*> m_mapTuoWei; // flying shot -> its trail
+    std::vector<eng::Sprite*> m_vLeaving;                   // bursting or falling, still on the layer
+    eng::Vec2 m_vCurrentPos, m_vNextPos;                    // in the shooter
+    float m_fBubbleRadius = 0;                              // body radius, before the scale
+};
+
+} // namespace tg
