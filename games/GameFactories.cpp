@@ -1,12 +1,13 @@
 #include "games/GameFactories.h"
 
+#include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
 namespace tg {
 
 // clang-format off
 const GameSceneFactory kGameSceneFactories[] = {
-    nullptr,                  // kGameMatch
+    &CMatchLevel::createScene, // kGameMatch
     nullptr,                  // kGameTetris
     nullptr,                  // kGameLink
     nullptr,                  // kGameBubble

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
 namespace eng {
@@ -30,11 +31,18 @@ struct SoakGame {
 // Names the row in test output.
 inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; }
 
+// tests/games/match/match_soak.cpp
+// A match game whose bar fills in 30 s and is not pushed back by points, so the soak sees several ends.
+eng::Scene* soakMatchScene();
+std::string checkMatch(eng::Node* layer);
+std::string suggestMatch(eng::Node* layer);
+
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
+    {"Match", tg::kGameMatch, &soakMatchScene, &checkMatch, &suggestMatch},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
 };
 
