@@ -1,5 +1,6 @@
 #include "games/GameFactories.h"
 
+#include "games/line/CLineLevel.h"
 #include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
@@ -12,7 +13,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameLink
     nullptr,                  // kGameBubble
     nullptr,                  // kGameZumu
-    nullptr,                  // kGameLine
+    &CLineLevel::createScene,  // kGameLine
     &CSnakeLevel::createScene, // kGameSnake
     nullptr,                  // kGameJigsaw
     nullptr,                  // kGameStick

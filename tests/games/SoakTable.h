@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/line/CLineLevel.h"
 #include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
@@ -37,12 +38,19 @@ eng::Scene* soakMatchScene();
 std::string checkMatch(eng::Node* layer);
 std::string suggestMatch(eng::Node* layer);
 
+// tests/games/line/line_soak.cpp
+// A line game whose bar fills in 30 s and is not pushed back by points, so the soak sees several ends.
+eng::Scene* soakLineScene();
+std::string checkLine(eng::Node* layer);
+std::string suggestLine(eng::Node* layer);
+
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
     {"Match", tg::kGameMatch, &soakMatchScene, &checkMatch, &suggestMatch},
+    {"Line", tg::kGameLine, &soakLineScene, &checkLine, &suggestLine},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
 };
 

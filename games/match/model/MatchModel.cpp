@@ -34,22 +34,6 @@ bool isSideNeighbour(int s, int g) {
            (column(s) != kColumns && g == s + 1) || (s > kColumns && g == s - kColumns);
 }
 
-CandyPictures::CandyPictures() {
-    for (int n = 1; n <= kPictureCount; ++n) pool_.push_back(n);
-}
-
-void CandyPictures::chooseStart(const Draw& draw) {
-    while (static_cast<int>(inPlay_.size()) < kStartCount) grow(draw);
-}
-
-void CandyPictures::grow(const Draw& draw) {
-    assert(!pool_.empty());
-    const int i = draw(0, static_cast<int>(pool_.size()) - 1);
-    assert(i >= 0 && i < static_cast<int>(pool_.size()));
-    inPlay_.push_back(pool_[i]);
-    pool_.erase(pool_.begin() + i);
-}
-
 MatchModel::MatchModel() : cells_(kCellCount + 1) {
     for (int c = 1; c <= kCellCount; ++c) cells_[c].position = candy::cellCentre(c);
 }
@@ -190,11 +174,7 @@ int MatchModel::spawnKind(int score, const Draw& draw) {
         lastSpecialScore_ = score;
         return draw(0, 1) == 0 ? kColourBombKind : kBombKind;
     }
-    if (static_cast<int>(pictures_.inPlay().size()) < CandyPictures::kMaxCount &&
-        score - lastGrowthScore_ > kGrowthEveryPoints) {
-        lastGrowthScore_ = score;
-        pictures_.grow(draw);
-    }
+    pictures_.growthCheck(score, draw);
     return draw(0, static_cast<int>(pictures_.inPlay().size()) - 1);
 }
 

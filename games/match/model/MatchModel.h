@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "games/candy/model/CandyGrid.h"
+#include "games/candy/model/CandyPictures.h"
 
 namespace tg {
-
-// A uniform integer in the closed range [lo, hi] (the game passes the shared generator, tests a script).
-using Draw = std::function<int(int lo, int hi)>;
 
 constexpr int kColourBombKind = -1; // swapped with a candy, removes every candy of that candy's kind
 constexpr int kBombKind = -2;       // in the bottom row at a board check, clears that row and its column
@@ -59,25 +57,6 @@ constexpr int batchPoints(int n) { return 5 * n + n * (n - 1) / 2; }
 // g is one of s's four neighbours (left, up, right, down, never across a row's end).
 bool isSideNeighbour(int s, int g);
 
-// The pictures in play ("my/bubble/1/N.png", N = 1..10): six of the ten at the start, up to eight.
-class CandyPictures {
-public:
-    static constexpr int kPictureCount = 10;
-    static constexpr int kStartCount = 6;
-    static constexpr int kMaxCount = 8;
-
-    CandyPictures();
-    void chooseStart(const Draw& draw);
-    // Moves one picture from the pool to the end of the list.
-    void grow(const Draw& draw);
-    const std::vector<int>& inPlay() const { return inPlay_; }
-    const std::vector<int>& pool() const { return pool_; }
-
-private:
-    std::vector<int> inPlay_;
-    std::vector<int> pool_;
-};
-
 class MatchModel {
 public:
     // One cell: its candy (an id, 0 when empty), its centre and its kind (kept when the candy goes).
@@ -94,7 +73,6 @@ public:
         int kind = 0;
     };
     static constexpr int kSpecialEveryPoints = 999; // a special once the score grew by more than this
-    static constexpr int kGrowthEveryPoints = 2999; // one more kind once the score grew by more than this
 
     MatchModel();
 
@@ -150,7 +128,6 @@ public:
     bool canPick(int cell) const;
 
     int lastSpecialScore() const { return lastSpecialScore_; }
-    int lastGrowthScore() const { return lastGrowthScore_; }
 
 private:
     tagPPInfo& at(int cell);
@@ -161,7 +138,6 @@ private:
     std::vector<int> swaps_;
     int nextCandy_ = 1;
     int lastSpecialScore_ = 0;
-    int lastGrowthScore_ = 0;
 };
 
 // The selection by tap or drag: which candy is marked and where the current touch began.
