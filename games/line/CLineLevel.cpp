@@ -57,6 +57,10 @@ eng::Sprite* CLineLevel::candySprite(int candy) const {
 
 eng::Sprite* CLineLevel::cellSprite(int cell) const { return candySprite(m_model.cell(cell).candy); }
 
+int CLineLevel::fillKind(int) {
+    return drawShared(0, static_cast<int>(m_model.pictures().inPlay().size()) - 1);
+}
+
 bool CLineLevel::buildGame() {
     InitPPGame();
     candy::CreateKuang(m_pWindow);
@@ -88,9 +92,8 @@ void CLineLevel::InitPPGame() {
     m_bursts = std::make_unique<StarBurstPool>(this, kBurstZ);
 
     m_model.pictures().chooseStart(drawShared);
-    const int kinds = static_cast<int>(m_model.pictures().inPlay().size());
     for (int cell = 1; cell <= kCellCount; ++cell) {
-        const int kind = drawShared(0, kinds - 1);
+        const int kind = fillKind(cell);
         eng::Sprite* sprite = makeCandy(m_model.place(cell, kind), kind, toVec(candy::spawnPoint(cell)));
         sprite->setScale(m_fCandyScale);
         sprite->setLocalZOrder(kFillZ);

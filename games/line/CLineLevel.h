@@ -59,6 +59,9 @@ public:
     bool settled() const;
 
 protected:
+    // The kind of the candy that drops into `cell` at the start: a random one of the pictures in play
+    // (tests lay boards of their own).
+    virtual int fillKind(int cell);
     bool buildGame() override;
     bool applyMove(std::string_view move) override;
     eng::Scene* createSameScene() override { return createScene(); }

@@ -67,6 +67,10 @@ eng::Sprite* CMatchLevel::candySprite(int candy) const {
     return it == m_candies.end() ? nullptr : it->second;
 }
 
+int CMatchLevel::fillKind(int) {
+    return drawShared(0, static_cast<int>(m_model.pictures().inPlay().size()) - 1);
+}
+
 bool CMatchLevel::buildGame() {
     m_select = {};
     InitPPGame();
@@ -89,9 +93,8 @@ void CMatchLevel::InitPPGame() {
 
     m_model.pictures().chooseStart(drawShared);
     eng::AnimationGroup fill([this] { CheckAllCandyDestroy(); });
-    const int kinds = static_cast<int>(m_model.pictures().inPlay().size());
     for (int cell = 1; cell <= kCellCount; ++cell) {
-        const int kind = drawShared(0, kinds - 1);
+        const int kind = fillKind(cell);
         const int id = m_model.place(cell, kind);
         eng::Sprite* sprite = makeCandy(id, kind, toVec(candy::spawnPoint(cell)));
         // Busy while it drops in, as in a fall: a swap must not pull a candy out of its drop.
