@@ -222,6 +222,30 @@ TEST_F(MatchLevelTest, AFallingCandyCannotBeTakenAndMovesTextRefusesIt) {
     EXPECT_EQ(l->selection().selected, 3);
 }
 
+TEST_F(MatchLevelTest, ASwapWhoseCandyACascadeTakesIsAbandonedAndItsOtherCandyGoesHome) {
+    // Swapping 3 and 11 clears the bottom row's a's; the fall brings the b of 19 down beside 12 and 13.
+    auto* l = startSettled({
+        "..b.....",
+        "..abb...",
+        "aa......",
+    });
+    ASSERT_TRUE(l->playMove("swap 3 11"));
+    h->step(51); // the fall is under way; 13 and 14 stand still
+    ASSERT_FALSE(l->model().isBusy(13));
+    const int fromFourteen = candyOf(14), fromThirteen = candyOf(13);
+    ASSERT_TRUE(l->playMove("swap 14 13"));
+    h->step(12); // the board check has taken 11, 12, 13 before this swap resolves
+    EXPECT_NE(candyOf(13), fromThirteen) << "taken by the line of b's (and refilled at once)";
+    EXPECT_GT(l->score(), 36);
+    EXPECT_TRUE(l->model().swaps().empty());
+    EXPECT_EQ(candyOf(14), fromFourteen);
+    EXPECT_EQ(l->candySprite(fromFourteen)->getPosition(), toVec(cellCentre(14))) << "back on its own cell";
+    EXPECT_FALSE(l->model().isBusy(14));
+    ASSERT_TRUE(settle());
+    for (int cell = 1; cell <= kCellCount; ++cell)
+        EXPECT_EQ(l->candySprite(candyOf(cell))->getPosition(), toVec(cellCentre(cell))) << cell;
+}
+
 TEST_F(MatchLevelTest, TheBarEndsTheGameAfter180SecondsAndStandsStillWhilePaused) {
     auto* l = startSettled();
     h->key(6);
