@@ -3,6 +3,7 @@
 
 #include "tests/ui/ShellFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,8 @@ TEST_F(LineLevelTest, AChainOfThreeClicksWigglesDrawsSegmentsAndScores18) {
     EXPECT_TRUE(l->model().isBusy(1));
     h->advance(0.3f);
     EXPECT_TRUE(l->settled());
-    EXPECT_EQ(first->getParent(), nullptr);
+    const auto& children = l->window()->getChildren();
+    EXPECT_EQ(std::find(children.begin(), children.end(), first), children.end()) << "gone from the board";
 }
 
 TEST_F(LineLevelTest, DraggingBackOntoTheSecondToLastUndoesOnlyTheLastLink) {
