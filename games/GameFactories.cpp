@@ -2,7 +2,9 @@
 
 #include "games/bubble/CBubbleLevel.h"
 #include "games/jigsaw/CJigsawLevel_0.h"
+#include "games/line/CLineLevel.h"
 #include "games/link/CLinkLevel.h"
+#include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
 
@@ -10,12 +12,12 @@ namespace tg {
 
 // clang-format off
 const GameSceneFactory kGameSceneFactories[] = {
-    nullptr,                  // kGameMatch
+    &CMatchLevel::createScene, // kGameMatch
     nullptr,                  // kGameTetris
     &CLinkLevel::createScene, // kGameLink
     &CBubbleLevel::createScene, // kGameBubble
     nullptr,                  // kGameZumu
-    nullptr,                  // kGameLine
+    &CLineLevel::createScene,  // kGameLine
     &CSnakeLevel::createScene, // kGameSnake
     &CJigsawLevel_0::createScene, // kGameJigsaw
     &CStickLevel::createScene, // kGameStick

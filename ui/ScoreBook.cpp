@@ -12,7 +12,7 @@ bool ScoreBook::addPoints(int points) {
     if (timed_) return false;
     scoreStart_ = score_;
     shown_ = static_cast<float>(score_);
-    score_ += points;
+    score_ = std::max(0, score_ + points); // a penalty never takes the score below 0
     if (best_ >= score_) return false;
     best_ = score_;
     return true;

@@ -11,8 +11,9 @@ public:
     // `storedBest` is the value under the game's key (the row's default when there is none).
     ScoreBook(const GameRow& row, int storedBest);
 
-    // Points games: adds points and restarts the count-up from the old score. True when the best rose
-    // (the caller stores best() at once). A timed game has no points: nothing changes, false.
+    // Points games: adds points (a penalty takes the score down to 0 at most) and restarts the count-up
+    // from the old score. True when the best rose (the caller stores best() at once). A timed game has no
+    // points: nothing changes, false.
     bool addPoints(int points);
     // Points games, every frame: advances the count-up so that any gain is covered in 0.5 s. True when
     // the displayed number moved.

@@ -9,7 +9,9 @@
 #include "app/AppGlobals.h"
 #include "games/bubble/CBubbleLevel.h"
 #include "games/jigsaw/CJigsawLevel.h"
+#include "games/line/CLineLevel.h"
 #include "games/link/CLinkLevel.h"
+#include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
 
@@ -40,6 +42,17 @@ std::string suggestLink(eng::Node* layer);
 // tests/games/bubble/bubble_soak.cpp
 std::string checkBubble(eng::Node* layer);
 std::string suggestBubble(eng::Node* layer);
+// tests/games/match/match_soak.cpp
+// A match game whose bar fills in 30 s and is not pushed back by points, so the soak sees several ends.
+eng::Scene* soakMatchScene();
+std::string checkMatch(eng::Node* layer);
+std::string suggestMatch(eng::Node* layer);
+
+// tests/games/line/line_soak.cpp
+// A line game whose bar fills in 30 s and is not pushed back by points, so the soak sees several ends.
+eng::Scene* soakLineScene();
+std::string checkLine(eng::Node* layer);
+std::string suggestLine(eng::Node* layer);
 
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
@@ -55,6 +68,8 @@ std::string suggestJigsaw(eng::Node* layer);
 inline const SoakGame kSoakGames[] = {
     {"Link", tg::kGameLink, &tg::CLinkLevel::createScene, &checkLink, &suggestLink},
     {"Bubble", tg::kGameBubble, &tg::CBubbleLevel::createScene, &checkBubble, &suggestBubble},
+    {"Match", tg::kGameMatch, &soakMatchScene, &checkMatch, &suggestMatch},
+    {"Line", tg::kGameLine, &soakLineScene, &checkLine, &suggestLine},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
     {"Stick", tg::kGameStick, &tg::CStickLevel::createScene, &checkStick, &suggestStick},
     {"Jigsaw", tg::kGameJigsaw, &tg::CJigsawLevel::createScene, &checkJigsaw, &suggestJigsaw},
