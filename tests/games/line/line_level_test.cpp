@@ -255,7 +255,7 @@ TEST_F(LineLevelTest, MovesTextDrawsAsAFingerWould) {
 }
 
 TEST_F(LineLevelTest, AGameEndsAtAFullBarAsARecordAndABestBeatenEarlierIsKept) {
-    auto* l = start({"aaa....."});
+    auto* l = start({"....bb..", "aaa....."}); // the pair of b's stays put while the a's go
     draw({1, 2, 3});
     up(3);
     ASSERT_EQ(store().getIntegerForKey("score_5", 0), 18) << "stored the moment it is beaten";

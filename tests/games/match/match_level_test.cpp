@@ -236,7 +236,7 @@ TEST_F(MatchLevelTest, ASwapWhoseCandyACascadeTakesIsAbandonedAndItsOtherCandyGo
     ASSERT_TRUE(l->playMove("swap 14 13"));
     h->step(12); // the board check has taken 11, 12, 13 before this swap resolves
     EXPECT_NE(candyOf(13), fromThirteen) << "taken by the line of b's (and refilled at once)";
-    EXPECT_GT(l->score(), 36);
+    EXPECT_GE(l->score(), 36) << "both lines scored (a refill may add more)";
     EXPECT_TRUE(l->model().swaps().empty());
     EXPECT_EQ(candyOf(14), fromFourteen);
     EXPECT_EQ(l->candySprite(fromFourteen)->getPosition(), toVec(cellCentre(14))) << "back on its own cell";
