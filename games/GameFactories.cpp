@@ -1,6 +1,7 @@
 #include "games/GameFactories.h"
 
 #include "games/snake/CSnakeLevel.h"
+#include "games/zumu/CZumuLevel.h"
 
 namespace tg {
 
@@ -10,7 +11,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameTetris
     nullptr,                  // kGameLink
     nullptr,                  // kGameBubble
-    nullptr,                  // kGameZumu
+    &CZumuLevel::createScene,  // kGameZumu
     nullptr,                  // kGameLine
     &CSnakeLevel::createScene, // kGameSnake
     nullptr,                  // kGameJigsaw

@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "games/snake/CSnakeLevel.h"
+#include "games/zumu/CZumuLevel.h"
 
 namespace eng {
 class Node;
@@ -33,9 +34,14 @@ inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; 
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
+// tests/games/zumu/zumu_soak.cpp
+std::string checkZumu(eng::Node* layer);
+std::string suggestZumu(eng::Node* layer);
+eng::Scene* createZumuSoakScene(); // the game on a shorter track
 
 inline const SoakGame kSoakGames[] = {
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
+    {"Zumu", tg::kGameZumu, &createZumuSoakScene, &checkZumu, &suggestZumu},
 };
 
 } // namespace soak
