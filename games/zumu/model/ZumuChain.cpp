@@ -66,6 +66,15 @@ int ZumuChain::CreateZuma(int score) {
     return id;
 }
 
+int ZumuChain::placeMarble(int colour, int index) {
+    assert(index >= 0 && index < n_ && colour >= 0 && colour < static_cast<int>(active_.size()));
+    const int id = nextId_++;
+    marbles_[id] = {colour, index, index, true};
+    const tagZumaInfo* last = find(last_);
+    if (!last || index < last->index) last_ = id;
+    return id;
+}
+
 ZumuChain::Tick ZumuChain::tick(float dt, int score) {
     Tick t;
     if (over_ || inserting_) return t;

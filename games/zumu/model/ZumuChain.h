@@ -72,6 +72,10 @@ public:
     // colour joins (up to 7). Returns its id.
     int CreateZuma(int score);
 
+    // Puts a marble of `colour` at `index`, placed (a chain laid out by a test or a replay); the one
+    // nearest the start is the last marble. Returns its id.
+    int placeMarble(int colour, int index);
+
     struct Tick {
         bool stepped = false;
         bool ended = false;       // this tick ended the game
