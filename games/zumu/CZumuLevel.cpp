@@ -125,18 +125,38 @@ bool CZumuLevel::buildGame() {
         auto* eye = eng::Sprite::create(kEyePicture);
         eye->setPosition(x, 40);
         shooter->addChild(eye, 1, name);
+        eye->setOpacity(0); // shut until a shot goes
         eye->runAction(eng::FadeOut::create(0));
     }
     CreateFaShe();
     CreateBianK();
     ConvertPoint();
-    addChainSprite(m_chain->CreateZuma(score()));
+    layChain();
 
     auto contacts = eng::EventListenerPhysicsContact::create();
     contacts->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
     dispatcher->addEventListenerWithSceneGraphPriority(std::move(contacts), this);
     schedule([this](float dt) { onUpdate(dt); }, "onUpdate");
     return true;
+}
+
+void CZumuLevel::layChain() { addChainSprite(m_chain->CreateZuma(score())); }
+
+int CZumuLevel::placeChainMarble(int colour, int index) {
+    const int id = m_chain->placeMarble(colour, index);
+    addChainSprite(id);
+    marbleSprite(id)->stopAllActions(); // laid out whole, not growing in
+    marbleSprite(id)->setScale(1);
+    return id;
+}
+
+void CZumuLevel::setShooterColours(int loaded, int next) {
+    eng::Node* shooter = shooterNode();
+    for (auto [name, colour] : {std::pair{kLoadedName, loaded}, std::pair{kNextName, next}})
+        if (auto* marble = shooter ? shooter->getChildByName<eng::Sprite>(name) : nullptr) {
+            marble->setTexture(colourPicture(colour));
+            marble->setTag(colour);
+        }
 }
 
 void CZumuLevel::showTrackError(const std::string& why) {

@@ -77,6 +77,12 @@ protected:
     eng::Scene* createSameScene() override { return createScene(); }
     // The track's bytes; tests give other tracks.
     virtual std::vector<uint8_t> readTrack() const;
+    // The chain the game starts with: one marble at point 0. Tests lay out others.
+    virtual void layChain();
+    // A marble of `colour` at track index `index`, as laid out.
+    int placeChainMarble(int colour, int index);
+    // The colours of the loaded and the next marble.
+    void setShooterColours(int loaded, int next);
 
 private:
     void CreateFaShe();                                    // "launch": the loaded and the next marble
