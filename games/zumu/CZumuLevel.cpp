@@ -186,7 +186,8 @@ void CZumuLevel::CreateFaShe() {
     loaded->setPosition(s.width / 2, s.height);
     shooter->addChild(loaded, 1, kLoadedName);
     eng::Sprite* next = makeMarble(m_chain->randomColour(), kNextScale, 0, 0);
-    next->setPosition(s.width / 2, s.height / 2 - 23);
+    // Below the face of our shooter picture, so that the player sees what comes next.
+    next->setPosition(s.width / 2, s.height / 2 - 23 - kNextMarbleDrop);
     shooter->addChild(next, -1, kNextName);
 }
 

@@ -38,6 +38,7 @@ public:
     static constexpr float kRecoilHalfSeconds = 0.05f;
     static constexpr float kRecoilDistance = 5;
     static constexpr float kNextScale = 0.6f;
+    static constexpr float kNextMarbleDrop = 26; // the next marble peeks out under the shooter
     static constexpr float kShooterHeight = 300; // above the design area's bottom
 
     static eng::Scene* createScene();

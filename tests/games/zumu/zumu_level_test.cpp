@@ -154,7 +154,7 @@ TEST_P(ZumuScreens, ShooterTrackAndKillZonesSitByTheScreenAndEveryMissLeaves) {
     auto* next = shooter()->getChildByName("fa_she_b");
     ASSERT_TRUE(loaded && next);
     EXPECT_EQ(loaded->getPosition(), eng::Vec2(45, 90)) << "on the shooter's top edge";
-    EXPECT_EQ(next->getPosition(), eng::Vec2(45, 22));
+    EXPECT_EQ(next->getPosition(), eng::Vec2(45, -4));
     EXPECT_FLOAT_EQ(next->getScale(), 0.6f);
     EXPECT_EQ(next->getLocalZOrder(), -1) << "behind the shooter";
     EXPECT_EQ(shooter()->getChildByName("eyeL")->getOpacity(), 0);
@@ -218,7 +218,7 @@ TEST_F(ZumuLevelTest, AReleaseOnTheShooterSwapsTheMarblesAndTheSpaceBarDoesToo) 
     EXPECT_EQ(next->getPosition(), eng::Vec2(45, 90));
     EXPECT_FLOAT_EQ(next->getScale(), 1);
     EXPECT_EQ(next->getLocalZOrder(), 1);
-    EXPECT_EQ(loaded->getPosition(), eng::Vec2(45, 22));
+    EXPECT_EQ(loaded->getPosition(), eng::Vec2(45, -4));
     EXPECT_FLOAT_EQ(loaded->getScale(), 0.6f) << "the next marble shows small behind the shooter";
     EXPECT_EQ(loaded->getLocalZOrder(), -1);
     EXPECT_EQ(shot(), nullptr);
