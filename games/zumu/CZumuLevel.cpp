@@ -257,6 +257,16 @@ void CZumuLevel::addChainSprite(int id) {
     addChild(marble, kChainZ);
     m_mapZuma[id] = marble;
     m_mapZumaId[marble] = id;
+    groupChainByColour();
+}
+
+void CZumuLevel::groupChainByColour() {
+    // Neighbours barely overlap, so which one is on top does not show; drawn colour by colour the whole
+    // chain takes a handful of draw calls instead of one a marble.
+    for (int colour = 0; colour < ZumuChain::kMaxColours; ++colour)
+        for (auto& [id, z] : m_chain->marbles())
+            if (z.colour == colour)
+                if (eng::Sprite* s = marbleSprite(id)) reorderChild(s, kChainZ);
 }
 
 void CZumuLevel::syncMarbles() {
@@ -511,6 +521,7 @@ void CZumuLevel::CheckDestroy(eng::Sprite* shot, int x, int colour) {
         shot->setName("");
         m_mapZuma[id] = shot;
         m_mapZumaId[shot] = id;
+        groupChainByColour(); // and down to the chain's z-order
         return;
     }
     PlaySoundAndMusic(kSoundHit);

@@ -104,6 +104,7 @@ private:
     eng::Sprite* makeMarble(int colour, float scale, int category, int contactTest);
     void addChainSprite(int id);
     void syncMarbles();
+    void groupChainByColour();
     void removeTrail(eng::Node* shot);
     void hitChain(eng::Sprite* shot, int hitId);
     void commitSlot(eng::Sprite* shot);
