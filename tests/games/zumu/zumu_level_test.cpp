@@ -286,8 +286,10 @@ TEST_P(ZumuHits, GoInBesideTheHitMarbleAndThreeOfAColourGo) {
     EXPECT_EQ(l->burstCount(), c.points ? 3u + (c.points > 18 ? 2u : 0u) : 0u);
     EXPECT_EQ(shot(), nullptr);
     EXPECT_EQ(l->marbleSprites().size(), l->chain()->marbles().size());
-    for (auto& [id, z] : l->chain()->marbles())
+    for (auto& [id, z] : l->chain()->marbles()) {
         EXPECT_EQ(l->marbleSprite(id)->getPosition(), l->pathPoint(z.index));
+        EXPECT_EQ(l->marbleSprite(id)->getLocalZOrder(), 1) << "a joined shot is a chain marble";
+    }
     EXPECT_TRUE(l->playMove("fire 0")) << "the shooter is free again";
 }
 
