@@ -91,9 +91,6 @@ bool CZumuLevel::buildGame() {
     const TrackRead read = parseTrack(readTrack());
     if (!read.warning.empty()) ENG_LOGW(kLogTag, "%s: %s", kTrackFile, read.warning.c_str());
 
-    auto* path = eng::Sprite::create(kPathPicture);
-    path->setPosition(viewW / 2, g_vStart.y + 30 + path->getContentSize().height / 2);
-    addChild(path, 0);
 
     auto touches = eng::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
@@ -115,6 +112,9 @@ bool CZumuLevel::buildGame() {
         showTrackError(read.error);
         return true;
     }
+    auto* path = eng::Sprite::create(kPathPicture);
+    path->setPosition(viewW / 2, g_vStart.y + 30 + path->getContentSize().height / 2);
+    addChild(path, 0);
     m_track = read.points;
     m_chain = std::make_unique<ZumuChain>(static_cast<int>(m_track.size()), &drawBelow, score());
 
