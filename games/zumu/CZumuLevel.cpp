@@ -91,7 +91,6 @@ bool CZumuLevel::buildGame() {
     const TrackRead read = parseTrack(readTrack());
     if (!read.warning.empty()) ENG_LOGW(kLogTag, "%s: %s", kTrackFile, read.warning.c_str());
 
-
     auto touches = eng::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
