@@ -7,6 +7,7 @@
 #include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
+#include "games/zumu/CZumuLevel.h"
 
 namespace tg {
 
@@ -16,7 +17,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameTetris
     &CLinkLevel::createScene, // kGameLink
     &CBubbleLevel::createScene, // kGameBubble
-    nullptr,                  // kGameZumu
+    &CZumuLevel::createScene,  // kGameZumu
     &CLineLevel::createScene,  // kGameLine
     &CSnakeLevel::createScene, // kGameSnake
     &CJigsawLevel_0::createScene, // kGameJigsaw

@@ -14,6 +14,7 @@
 #include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
+#include "games/zumu/CZumuLevel.h"
 
 namespace eng {
 class Node;
@@ -64,6 +65,10 @@ std::string suggestStick(eng::Node* layer);
 // tests/games/jigsaw/jigsaw_soak.cpp
 std::string checkJigsaw(eng::Node* layer);
 std::string suggestJigsaw(eng::Node* layer);
+// tests/games/zumu/zumu_soak.cpp
+std::string checkZumu(eng::Node* layer);
+std::string suggestZumu(eng::Node* layer);
+eng::Scene* createZumuSoakScene(); // the game on a shorter track
 
 inline const SoakGame kSoakGames[] = {
     {"Link", tg::kGameLink, &tg::CLinkLevel::createScene, &checkLink, &suggestLink},
@@ -73,6 +78,7 @@ inline const SoakGame kSoakGames[] = {
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
     {"Stick", tg::kGameStick, &tg::CStickLevel::createScene, &checkStick, &suggestStick},
     {"Jigsaw", tg::kGameJigsaw, &tg::CJigsawLevel::createScene, &checkJigsaw, &suggestJigsaw},
+    {"Zumu", tg::kGameZumu, &createZumuSoakScene, &checkZumu, &suggestZumu},
 };
 
 } // namespace soak

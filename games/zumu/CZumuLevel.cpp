@@ -1,0 +1,568 @@
+#include "games/zumu/CZumuLevel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/AppGlobals.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/AnimationGroup.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/MotionStreak.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+
+namespace tg {
+
+namespace {
+
+const char* const kLogTag = "zumu";
+const char* const kPathPicture = "my/bg/path.png";
+const char* const kShooterPicture = "my/btn/shooter.png";
+const char* const kEyePicture = "my/btn/eye.png";
+const char* const kLinePicture = "my/btn/line.png";
+const char* const kTrailPicture = "my/btn/tuo_wei.png";
+
+// Node names other code looks up.
+const char* const kShooterName = "dan_gong"; // slingshot
+const char* const kLoadedName = "fa_she";    // launch
+const char* const kNextName = "fa_she_b";
+const char* const kShotName = "test";
+const char* const kKillZoneName = "qiang"; // wall
+const char* const kPushKey = "UpdateFaShe";
+const char* const kPullKey = "UpdateDes";
+
+constexpr int kChainZ = 1;
+constexpr int kShotZ = 5;
+constexpr int kBurstZ = 10;
+constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
+
+int drawBelow(int n) { return eng::Random::shared().uniformInt(0, n - 1); }
+
+// A circle a little inside the marble picture, passing through everything, with gravity off.
+std::unique_ptr<eng::PhysicsBody> marbleBody(float pictureWidth, int category, int contactTest) {
+    auto body = eng::PhysicsBody::createCircle(std::max(1.0f, pictureWidth / 2 - 4));
+    body->setGravityEnable(false);
+    body->setCategoryBitmask(category);
+    body->setCollisionBitmask(0);
+    body->setContactTestBitmask(contactTest);
+    return body;
+}
+
+} // namespace
+
+eng::Scene* CZumuLevel::createScene() { return createLevelScene<CZumuLevel>(SceneKind::WithPhysics); }
+
+CZumuLevel* CZumuLevel::create() { return eng::createNode<CZumuLevel>(); }
+
+CZumuLevel::CZumuLevel() : CLevelFrame(kGameZumu), m_bursts(this, kBurstZ) {}
+
+std::vector<uint8_t> CZumuLevel::readTrack() const {
+    return eng::FileUtils::getInstance().getDataFromFile(kTrackFile);
+}
+
+eng::Vec2 CZumuLevel::pathPoint(int i) const {
+    if (m_vPath.empty()) return {};
+    return m_vPath[std::clamp(i, 0, static_cast<int>(m_vPath.size()) - 1)];
+}
+
+eng::Sprite* CZumuLevel::marbleSprite(int id) const {
+    auto it = m_mapZuma.find(id);
+    return it == m_mapZuma.end() ? nullptr : it->second;
+}
+
+std::string CZumuLevel::colourPicture(int colour) const {
+    const std::vector<int>& active = m_chain->activeColours();
+    char name[32];
+    std::snprintf(name, sizeof name, "my/bubble/2/%d.png",
+                  active[std::clamp(colour, 0, static_cast<int>(active.size()) - 1)]);
+    return name;
+}
+
+bool CZumuLevel::buildGame() {
+    const float viewW = g_viewSize.width;
+    const TrackRead read = parseTrack(readTrack());
+    if (!read.warning.empty()) ENG_LOGW(kLogTag, "%s: %s", kTrackFile, read.warning.c_str());
+
+    auto touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
+        touchBegan(convertToNodeSpace(t->getLocation()));
+        return true;
+    };
+    touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) {
+        touchMoved(convertToNodeSpace(t->getLocation()));
+    };
+    touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
+        touchEnded(convertToNodeSpace(t->getLocation()));
+    };
+    touches->onTouchCancelled = [](eng::Touch*, eng::Event*) {};
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(std::move(touches), this);
+
+    if (read.points.empty()) {
+        showTrackError(read.error);
+        return true;
+    }
+    auto* path = eng::Sprite::create(kPathPicture);
+    path->setPosition(viewW / 2, g_vStart.y + 30 + path->getContentSize().height / 2);
+    addChild(path, 0);
+    m_track = read.points;
+    m_chain = std::make_unique<ZumuChain>(static_cast<int>(m_track.size()), &drawBelow, score());
+
+    auto* shooter = eng::Sprite::create(kShooterPicture);
+    shooter->setPosition(g_vStart.x + g_designSize.width / 2, g_vStart.y + kShooterHeight);
+    addChild(shooter, 1, kShooterName);
+    for (auto [name, x] : {std::pair{"eyeL", 30.0f}, std::pair{"eyeR", 60.0f}}) {
+        auto* eye = eng::Sprite::create(kEyePicture);
+        eye->setPosition(x, 40);
+        shooter->addChild(eye, 1, name);
+        eye->setOpacity(0); // shut until a shot goes
+        eye->runAction(eng::FadeOut::create(0));
+    }
+    CreateFaShe();
+    CreateBianK();
+    ConvertPoint();
+    layChain();
+
+    auto contacts = eng::EventListenerPhysicsContact::create();
+    contacts->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
+    dispatcher->addEventListenerWithSceneGraphPriority(std::move(contacts), this);
+    schedule([this](float dt) { onUpdate(dt); }, "onUpdate");
+    return true;
+}
+
+void CZumuLevel::layChain() { addChainSprite(m_chain->CreateZuma(score())); }
+
+int CZumuLevel::placeChainMarble(int colour, int index) {
+    const int id = m_chain->placeMarble(colour, index);
+    addChainSprite(id);
+    marbleSprite(id)->stopAllActions(); // laid out whole, not growing in
+    marbleSprite(id)->setScale(1);
+    return id;
+}
+
+void CZumuLevel::setShooterColours(int loaded, int next) {
+    eng::Node* shooter = shooterNode();
+    for (auto [name, colour] : {std::pair{kLoadedName, loaded}, std::pair{kNextName, next}})
+        if (auto* marble = shooter ? shooter->getChildByName<eng::Sprite>(name) : nullptr) {
+            marble->setTexture(colourPicture(colour));
+            marble->setTag(colour);
+        }
+}
+
+void CZumuLevel::showTrackError(const std::string& why) {
+    ENG_LOGE(kLogTag, "%s cannot be used (%s): the game does not start", kTrackFile, why.c_str());
+    const eng::Size box(g_designSize.width - 40, 200);
+    auto* text =
+        eng::Label::createWithTTF("The marble track could not be read.\nPress back to leave.", kFontFile, 26,
+                                  box, eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    text->setPosition(designCentre());
+    addChild(text, 2, "track_error");
+}
+
+eng::Node* CZumuLevel::shooterNode() const { return getChildByName(kShooterName); }
+
+eng::Sprite* CZumuLevel::makeMarble(int colour, float scale, int category, int contactTest) {
+    auto* marble = eng::Sprite::create(colourPicture(colour));
+    marble->setScale(scale);
+    marble->setTag(colour);
+    marble->setPhysicsBody(marbleBody(marble->getContentSize().width, category, contactTest));
+    return marble;
+}
+
+void CZumuLevel::CreateFaShe() {
+    eng::Node* shooter = shooterNode();
+    const eng::Size s = shooter->getContentSize();
+    eng::Sprite* loaded = makeMarble(m_chain->randomColour(), 1, 0, 0);
+    loaded->setPosition(s.width / 2, s.height);
+    shooter->addChild(loaded, 1, kLoadedName);
+    eng::Sprite* next = makeMarble(m_chain->randomColour(), kNextScale, 0, 0);
+    // Below the face of our shooter picture, so that the player sees what comes next.
+    next->setPosition(s.width / 2, s.height / 2 - 23 - kNextMarbleDrop);
+    shooter->addChild(next, -1, kNextName);
+}
+
+void CZumuLevel::CreateBianK() {
+    const float viewW = g_viewSize.width, viewH = g_viewSize.height;
+    auto line = [this](int category, int collision, int contactTest, const eng::Size& box,
+                       const eng::PhysicsMaterial& material, const eng::Vec2& offset) {
+        auto* sprite = eng::Sprite::create(kLinePicture);
+        auto body = eng::PhysicsBody::createBox(box, material, offset);
+        body->setDynamic(false);
+        body->setGravityEnable(false);
+        body->setCategoryBitmask(category);
+        body->setCollisionBitmask(collision);
+        body->setContactTestBitmask(contactTest);
+        sprite->setPhysicsBody(std::move(body));
+        return sprite;
+    };
+    auto* probe = eng::Sprite::create(kLinePicture);
+    const float lineW = std::max(1.0f, probe->getContentSize().width);
+
+    // The side walls: lines on the design area's edges. Their boxes lie just outside and meet nothing.
+    const float stretch = viewH / lineW;
+    for (int side : {-1, 1}) {
+        // Turned by 90 degrees clockwise the sprite's +y points to the layer's +x.
+        auto* wall = line(1, 1, 0, {(viewH + 20) / stretch, 50}, {0, 1, 0}, {0, side * (25.0f + 2)});
+        wall->setPosition(g_vStart.x + (side < 0 ? 0 : g_designSize.width), viewH / 2);
+        wall->setScaleX(stretch);
+        wall->setRotation(90);
+        addChild(wall, 1);
+    }
+
+    // The kill zones, 25 units outside the visible area; long enough to enclose it on any screen.
+    const float sideLength = std::max(2 * lineW, viewH + 200);
+    struct Zone {
+        eng::Vec2 at;
+        eng::Size box;
+        bool upright;
+    };
+    const Zone zones[] = {
+        {{viewW / 2, viewH + 50}, {2 * viewW, 50}, false},
+        {{viewW / 2, -50}, {2 * viewW, 50}, false},
+        {{-50, viewH / 2}, {sideLength, 50}, true},
+        {{viewW + 50, viewH / 2}, {sideLength, 50}, true},
+    };
+    for (const Zone& z : zones) {
+        auto* zone = line(1, 0, 1, z.box, {}, {});
+        zone->getPhysicsBody()->setGroup(1);
+        zone->setPosition(z.at);
+        if (z.upright) zone->setRotation(90);
+        addChild(zone, 1, kKillZoneName);
+    }
+}
+
+void CZumuLevel::ConvertPoint() {
+    m_vPath.clear();
+    m_vPath.reserve(m_track.size());
+    for (const TrackPoint& p : m_track) m_vPath.emplace_back(p.x + g_vStart.x, p.y + g_vStart.y);
+}
+
+void CZumuLevel::addChainSprite(int id) {
+    const tagZumaInfo* z = m_chain->find(id);
+    if (!z) return;
+    eng::Sprite* marble = makeMarble(z->colour, 0.1f, 1, 1);
+    marble->getPhysicsBody()->setDynamic(false);
+    marble->setPosition(pathPoint(z->drawn));
+    marble->runAction(eng::ScaleTo::create(0.5f, 1));
+    addChild(marble, kChainZ);
+    m_mapZuma[id] = marble;
+    m_mapZumaId[marble] = id;
+    groupChainByColour();
+}
+
+void CZumuLevel::groupChainByColour() {
+    // Neighbours barely overlap, so which one is on top does not show; drawn colour by colour the whole
+    // chain takes a handful of draw calls instead of one a marble.
+    for (int colour = 0; colour < ZumuChain::kMaxColours; ++colour)
+        for (auto& [id, z] : m_chain->marbles())
+            if (z.colour == colour)
+                if (eng::Sprite* s = marbleSprite(id)) reorderChild(s, kChainZ);
+}
+
+void CZumuLevel::syncMarbles() {
+    for (auto& [id, z] : m_chain->marbles())
+        if (eng::Sprite* s = marbleSprite(id)) s->setPosition(pathPoint(z.drawn));
+}
+
+void CZumuLevel::gameTick(float dt) {
+    if (!m_chain) return;
+    const ZumuChain::Tick t = m_chain->tick(dt, score());
+    if (t.ended) {
+        endGame();
+        return;
+    }
+    if (!t.stepped) return;
+    syncMarbles();
+    for (int id : t.created) addChainSprite(id);
+}
+
+// --- the shooter ---
+
+void CZumuLevel::setAim(float degrees) {
+    m_shooter.aim = degrees;
+    if (eng::Node* s = shooterNode()) s->setRotation(degrees);
+}
+
+void CZumuLevel::aimAt(const eng::Vec2& p) {
+    eng::Node* s = shooterNode();
+    if (!s || s->getBoundingBox().containsPoint(p)) return;
+    setAim(aimAngle(p.x - s->getPositionX(), p.y - s->getPositionY()));
+}
+
+void CZumuLevel::touchBegan(const eng::Vec2& p) { aimAt(p); }
+
+void CZumuLevel::touchMoved(const eng::Vec2& p) { aimAt(p); }
+
+void CZumuLevel::touchEnded(const eng::Vec2& p) {
+    eng::Node* s = shooterNode();
+    if (!s || m_shooter.busy) return;
+    if (s->getBoundingBox().containsPoint(p)) {
+        swap();
+        return;
+    }
+    aimAt(p);
+    if (canFire()) fire();
+}
+
+bool CZumuLevel::canFire() const {
+    return m_chain && !m_shooter.busy && !getChildByName(kShotName) && !m_chain->inserting();
+}
+
+bool CZumuLevel::swap() {
+    eng::Node* shooter = shooterNode();
+    eng::Node* loaded = shooter ? shooter->getChildByName(kLoadedName) : nullptr;
+    eng::Node* next = shooter ? shooter->getChildByName(kNextName) : nullptr;
+    if (m_shooter.busy || !loaded || !next) return false;
+    m_shooter.busy = true;
+    loaded->setName(kNextName);
+    next->setName(kLoadedName);
+    const eng::Vec2 loadedAt = loaded->getPosition(), nextAt = next->getPosition();
+    eng::AnimationGroup group([this] { m_shooter.busy = false; });
+    auto moveTo = [&](eng::Node* marble, const eng::Vec2& to, int z, float scale) {
+        group.run(marble, eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
+                                                eng::CallFunc::create([shooter, marble, to, z] {
+                                                    marble->setPosition(to);
+                                                    shooter->reorderChild(marble, z);
+                                                }),
+                                                eng::ScaleTo::create(kSwapHalfSeconds, scale)));
+    };
+    moveTo(loaded, nextAt, -1, kNextScale);
+    moveTo(next, loadedAt, 1, 1);
+    return true;
+}
+
+bool CZumuLevel::fire() {
+    eng::Node* shooter = shooterNode();
+    auto* loaded = shooter->getChildByName<eng::Sprite>(kLoadedName);
+    eng::Node* next = shooter->getChildByName(kNextName);
+    if (!loaded || !next) return false;
+    PlaySoundAndMusic(kSoundClick);
+
+    const eng::Vec2 loadedAt = loaded->getPosition(), nextAt = next->getPosition();
+    eng::Sprite* fresh = makeMarble(m_chain->randomColour(), kNextScale, 1, 1);
+    fresh->setPosition(nextAt);
+    shooter->addChild(fresh, -1, kNextName);
+
+    m_shooter.busy = true;
+    next->setName(kLoadedName);
+    next->runAction(eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
+                                          eng::CallFunc::create([shooter, next, loadedAt] {
+                                              next->setPosition(loadedAt);
+                                              shooter->reorderChild(next, 1);
+                                          }),
+                                          eng::ScaleTo::create(kSwapHalfSeconds, 1),
+                                          eng::CallFunc::create([this] { m_shooter.busy = false; })));
+
+    for (const char* name : {"eyeL", "eyeR"})
+        if (eng::Node* eye = shooter->getChildByName(name)) {
+            eye->stopAllActions();
+            eye->runAction(eng::Sequence::create(eng::FadeOut::create(0), eng::FadeIn::create(0.1f),
+                                                 eng::FadeOut::create(0.1f)));
+        }
+
+    shooter->stopAllActions();
+    const float a = m_shooter.aim / kDegreesPerRadian;
+    const eng::Vec2 s = shooter->getPosition();
+    const eng::Vec2 back(s.x - kRecoilDistance * std::sin(a), s.y - kRecoilDistance * std::cos(a));
+    shooter->runAction(eng::Sequence::create(
+        eng::MoveTo::create(kRecoilHalfSeconds, back), eng::MoveTo::create(kRecoilHalfSeconds, s),
+        eng::CallFunc::create([this, loaded] { CreateShooter(loaded); })));
+    return true;
+}
+
+void CZumuLevel::CreateShooter(eng::Sprite* loaded) {
+    const int colour = loaded->getTag();
+    const eng::Vec2 at = convertToNodeSpace(loaded->getParent()->convertToWorldSpace(loaded->getPosition()));
+    loaded->removeFromParent();
+
+    eng::Sprite* shot = makeMarble(colour, 1, 1, 1);
+    shot->setPosition(at);
+    eng::PhysicsBody* body = shot->getPhysicsBody();
+    body->setRotationEnable(false);
+    const float a = m_shooter.aim / kDegreesPerRadian;
+    body->setVelocity({kShotSpeed * std::sin(a), kShotSpeed * std::cos(a)});
+    addChild(shot, kShotZ, kShotName);
+    m_mapTuoWei[shot] = CreateTuoWei(at);
+}
+
+eng::MotionStreak* CZumuLevel::CreateTuoWei(const eng::Vec2& pos) {
+    auto* trail = eng::MotionStreak::create(0.5f, 3, 32, {255, 255, 255}, kTrailPicture);
+    trail->setPosition(pos);
+    addChild(trail);
+    constexpr float kTint = 0.2f;
+    trail->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::TintTo::create(kTint, 255, 0, 0), eng::TintTo::create(kTint, 0, 255, 0),
+        eng::TintTo::create(kTint, 0, 0, 255), eng::TintTo::create(kTint, 0, 255, 255),
+        eng::TintTo::create(kTint, 255, 255, 0), eng::TintTo::create(kTint, 255, 0, 255),
+        eng::TintTo::create(kTint, 255, 255, 255))));
+    return trail;
+}
+
+void CZumuLevel::onUpdate(float) {
+    for (auto& [shot, trail] : m_mapTuoWei) trail->setPosition(shot->getPosition());
+}
+
+void CZumuLevel::removeTrail(eng::Node* shot) {
+    auto it = m_mapTuoWei.find(shot);
+    if (it == m_mapTuoWei.end()) return;
+    it->second->removeFromParent();
+    m_mapTuoWei.erase(it);
+}
+
+void CZumuLevel::gameKey(int keyCode) {
+    if (static_cast<eng::KeyCode>(keyCode) == eng::KeyCode::KEY_SPACE && m_chain) swap();
+}
+
+bool CZumuLevel::applyMove(std::string_view text) {
+    const std::optional<ZumuMove> move = parseZumuMove(text);
+    if (!move) {
+        ENG_LOGW(kLogTag, "not a move: \"%.*s\" (moves: aim A, fire A, swap)", static_cast<int>(text.size()),
+                 text.data());
+        return false;
+    }
+    if (!m_chain) return false;
+    switch (move->kind) {
+    case ZumuMove::Kind::Aim: setAim(move->angle); return true;
+    case ZumuMove::Kind::Fire:
+        if (m_shooter.busy) return false;
+        setAim(move->angle);
+        return canFire() && fire();
+    case ZumuMove::Kind::Swap: return swap();
+    }
+    return false;
+}
+
+// --- shots meeting the chain ---
+
+bool CZumuLevel::onContactBegin(eng::PhysicsContact& contact) {
+    eng::Node* a = contact.getNodeA();
+    eng::Node* b = contact.getNodeB();
+    if (!a || !b) return false;
+    const bool zoneA = a->getName() == kKillZoneName, zoneB = b->getName() == kKillZoneName;
+    if ((zoneA && zoneB) || (a->getName() == kLoadedName && b->getName() == kLoadedName)) return false;
+    if (zoneA || zoneB) {
+        // Whatever leaves the screen goes, unless it is part of the chain.
+        eng::Node* other = zoneA ? b : a;
+        if (m_mapZumaId.count(other)) return false;
+        removeTrail(other);
+        other->removeFromParent();
+        return false;
+    }
+    if ((a->getName() == kShotName && !b->getName().empty()) ||
+        (b->getName() == kShotName && !a->getName().empty()))
+        return false;
+    eng::Node* shot = b->getName() == kShotName ? b : a;
+    eng::Node* other = shot == a ? b : a;
+    eng::PhysicsBody* body = shot->getPhysicsBody();
+    if (!body || body->getVelocity() == eng::Vec2()) return false; // handled once
+    auto hit = m_mapZumaId.find(other);
+    // Only the chain stops a shot; once the game is over shots pass through it.
+    if (hit == m_mapZumaId.end() || !m_chain || m_chain->over()) return false;
+    body->setVelocity({});
+    body->resetForces();
+    body->setAngularVelocity(0);
+    removeTrail(shot);
+    hitChain(static_cast<eng::Sprite*>(shot), hit->second);
+    return true;
+}
+
+void CZumuLevel::hitChain(eng::Sprite* shot, int hitId) {
+    const tagZumaInfo* hit = m_chain->find(hitId);
+    const eng::Vec2 p = shot->getPosition();
+    m_chain->lockChain();
+    const int m = hit->index;
+    const std::vector<tagSortParam> candidates = insertionCandidates(
+        m, m_chain->pointCount(), [&](int i) { return p.distance(pathPoint(i)); },
+        p.distance(marbleSprite(hitId)->getPosition()));
+    const int x = candidates.front().index;
+    if (m_chain->openSlot(hitId, x) == ZumuChain::kNone) {
+        m_chain->unlockChain();
+        return;
+    }
+    schedule([this](float dt) { UpdateFaShe(dt); }, kPushKey, kAnimationInterval);
+    shot->runAction(eng::Sequence::create(eng::MoveTo::create(ZumuChain::kPushSeconds, pathPoint(x)),
+                                          eng::CallFunc::create([this, shot] { commitSlot(shot); })));
+}
+
+void CZumuLevel::UpdateFaShe(float dt) {
+    const bool ended = m_chain->push(dt);
+    syncMarbles();
+    if (ended) {
+        unschedule(kPushKey);
+        endGame();
+    }
+}
+
+void CZumuLevel::commitSlot(eng::Sprite* shot) {
+    unschedule(kPushKey);
+    switch (m_chain->commit()) {
+    case ZumuChain::Commit::Refused: return;
+    case ZumuChain::Commit::Ended: endGame(); return;
+    case ZumuChain::Commit::Done: break;
+    }
+    syncMarbles();
+    CheckDestroy(shot, m_chain->slotIndex(), shot->getTag());
+}
+
+void CZumuLevel::CheckDestroy(eng::Sprite* shot, int x, int colour) {
+    std::vector<int> run = m_chain->findRun(x, colour);
+    if (run.size() < 2) {
+        const int id = m_chain->insertShot(colour);
+        shot->setName("");
+        m_mapZuma[id] = shot;
+        m_mapZumaId[shot] = id;
+        groupChainByColour(); // and down to the chain's z-order
+        return;
+    }
+    PlaySoundAndMusic(kSoundHit);
+    std::sort(run.begin(), run.end(),
+              [&](int a, int b) { return m_chain->find(a)->index > m_chain->find(b)->index; });
+    AddScoreAction(removalPoints(static_cast<int>(run.size()) + 1));
+    for (int id : run) ShowLizi(marbleSprite(id)->getPosition());
+    ShowLizi(shot->getPosition());
+    removeRun(run, shot);
+}
+
+void CZumuLevel::removeRun(const std::vector<int>& run, eng::Sprite* shot) {
+    const int created = m_chain->removeRun(run, score());
+    eng::AnimationGroup group([this, shot] { finishRemoval(shot); });
+    auto shrink = [&](eng::Node* marble) {
+        if (eng::PhysicsBody* body = marble->getPhysicsBody()) body->removeAllShapes();
+        group.run(marble, eng::ScaleTo::create(kRemoveSeconds, 0));
+    };
+    for (int id : run) shrink(marbleSprite(id));
+    shrink(shot);
+    if (created != ZumuChain::kNone) addChainSprite(created);
+    schedule([this](float dt) { UpdateDes(dt); }, kPullKey, kAnimationInterval);
+}
+
+void CZumuLevel::UpdateDes(float dt) {
+    m_chain->pull(dt);
+    syncMarbles();
+}
+
+void CZumuLevel::finishRemoval(eng::Sprite* shot) {
+    unschedule(kPullKey);
+    for (int id : m_chain->finishRemoval()) {
+        if (eng::Sprite* s = marbleSprite(id)) {
+            m_mapZumaId.erase(s);
+            s->removeFromParent();
+        }
+        m_mapZuma.erase(id);
+    }
+    shot->removeFromParent();
+    syncMarbles();
+}
+
+void CZumuLevel::ShowLizi(const eng::Vec2& pos) { m_bursts.burstAt(pos); }
+
+} // namespace tg
