@@ -1,13 +1,14 @@
 #include "games/GameFactories.h"
 
 #include "games/snake/CSnakeLevel.h"
+#include "games/tetris/CTetrisLevel.h"
 
 namespace tg {
 
 // clang-format off
 const GameSceneFactory kGameSceneFactories[] = {
     nullptr,                  // kGameMatch
-    nullptr,                  // kGameTetris
+    &CTetrisLevel::createScene, // kGameTetris
     nullptr,                  // kGameLink
     nullptr,                  // kGameBubble
     nullptr,                  // kGameZumu

@@ -66,6 +66,10 @@ void Runtime::keyReleased(KeyCode code) {
     Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(code);
 }
 
+void Runtime::keyPressed(KeyCode code) {
+    Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(code);
+}
+
 void Runtime::enterBackground() {
     if (auto* app = Application::getInstance()) app->applicationDidEnterBackground();
 }

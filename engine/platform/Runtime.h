@@ -44,6 +44,8 @@ public:
     void touch(TouchPhase phase, const Vec2& viewPoint);
     void tap(const Vec2& viewPoint);
     void keyReleased(KeyCode code);
+    // A key going down (the desktop sends it once per press, not its auto-repeat).
+    void keyPressed(KeyCode code);
 
     void enterBackground();
     void enterForeground();

@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "games/snake/CSnakeLevel.h"
+#include "games/tetris/CTetrisLevel.h"
 
 namespace eng {
 class Node;
@@ -30,11 +31,16 @@ struct SoakGame {
 // Names the row in test output.
 inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; }
 
+// tests/games/tetris/tetris_soak.cpp
+std::string checkTetris(eng::Node* layer);
+std::string suggestTetris(eng::Node* layer);
+
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
+    {"Tetris", tg::kGameTetris, &tg::CTetrisLevel::createScene, &checkTetris, &suggestTetris},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
 };
 

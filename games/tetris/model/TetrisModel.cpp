@@ -132,8 +132,8 @@ bool TetrisModel::shift(int dx) {
 TetrisModel::Fall TetrisModel::fall() {
     Fall result;
     if (piece_.empty()) return result;
-    const bool lands =
-        std::any_of(piece_.begin(), piece_.end(), [&](int n) { return n <= kColumns || isLanded(n - kColumns); });
+    const bool lands = std::any_of(piece_.begin(), piece_.end(),
+                                   [&](int n) { return n <= kColumns || isLanded(n - kColumns); });
     if (!lands) {
         for (int& n : piece_) n -= kColumns;
         result.outcome = FallOutcome::Moved;

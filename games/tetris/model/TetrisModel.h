@@ -91,7 +91,7 @@ public:
     static constexpr int kRows = 20;
     static constexpr int kVisibleRows = 17;
     static constexpr int kCellCount = kColumns * kRows;
-    static constexpr int kTopOutCell = 240;  // a landed candy above it ends the game
+    static constexpr int kTopOutCell = 240;    // a landed candy above it ends the game
     static constexpr int kLastMovedCell = 255; // drops and raises move candies up to the last visible row
     static constexpr int kPieceTypes = 7;
     static constexpr int kSquare = 6;

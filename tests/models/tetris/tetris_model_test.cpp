@@ -69,7 +69,8 @@ TEST(TetrisModel, CellsAreNumberedRowByRowFromTheBottomLeft) {
     struct Case {
         int n, column, row;
     };
-    for (Case c : {Case{1, 1, 1}, {15, 15, 1}, {16, 1, 2}, {240, 15, 16}, {241, 1, 17}, {248, 8, 17}, {300, 15, 20}}) {
+    for (Case c :
+         {Case{1, 1, 1}, {15, 15, 1}, {16, 1, 2}, {240, 15, 16}, {241, 1, 17}, {248, 8, 17}, {300, 15, 20}}) {
         EXPECT_EQ(M::column(c.n), c.column) << c.n;
         EXPECT_EQ(M::row(c.n), c.row) << c.n;
         EXPECT_EQ(M::cellAt(c.column, c.row), c.n);
@@ -94,7 +95,8 @@ TEST_P(TetrisBirth, BornWithTheLowestCellInRow17AndTheOffsetOneColumnRight) {
         const Cells cells = M::birthCells(c.type, offset);
         const int shift = M::hasOffset(c.type) ? offset : 0;
         for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(M::column(cells[k]), c.columnRow[k].first + shift) << "p" << k + 1 << " offset " << offset;
+            EXPECT_EQ(M::column(cells[k]), c.columnRow[k].first + shift)
+                << "p" << k + 1 << " offset " << offset;
             EXPECT_EQ(M::row(cells[k]), c.columnRow[k].second) << "p" << k + 1;
         }
         TetrisModel m;
@@ -105,16 +107,15 @@ TEST_P(TetrisBirth, BornWithTheLowestCellInRow17AndTheOffsetOneColumnRight) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, TetrisBirth,
-    ::testing::Values(BirthCase{"Bar", 0, {{8, 17}, {8, 18}, {8, 19}, {8, 20}}},
-                      BirthCase{"HookLeft", 1, {{9, 17}, {9, 18}, {8, 19}, {9, 19}}},
-                      BirthCase{"HookRight", 2, {{8, 17}, {8, 18}, {8, 19}, {9, 19}}},
-                      BirthCase{"StepRight", 3, {{7, 17}, {8, 17}, {8, 18}, {9, 18}}},
-                      BirthCase{"StepLeft", 4, {{8, 17}, {9, 17}, {7, 18}, {8, 18}}},
-                      BirthCase{"Tee", 5, {{8, 17}, {7, 18}, {8, 18}, {9, 18}}},
-                      BirthCase{"Square", 6, {{8, 17}, {8, 18}, {9, 17}, {9, 18}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, TetrisBirth,
+                         ::testing::Values(BirthCase{"Bar", 0, {{8, 17}, {8, 18}, {8, 19}, {8, 20}}},
+                                           BirthCase{"HookLeft", 1, {{9, 17}, {9, 18}, {8, 19}, {9, 19}}},
+                                           BirthCase{"HookRight", 2, {{8, 17}, {8, 18}, {8, 19}, {9, 19}}},
+                                           BirthCase{"StepRight", 3, {{7, 17}, {8, 17}, {8, 18}, {9, 18}}},
+                                           BirthCase{"StepLeft", 4, {{8, 17}, {9, 17}, {7, 18}, {8, 18}}},
+                                           BirthCase{"Tee", 5, {{8, 17}, {7, 18}, {8, 18}, {9, 18}}},
+                                           BirthCase{"Square", 6, {{8, 17}, {8, 18}, {9, 17}, {9, 18}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every row of the rotation table, tried wherever on the well it is the row that applies: the piece keeps
 // its shape across the edges, turned a quarter clockwise (types 0, 3 and 4 turn back on their second step).
@@ -199,8 +200,10 @@ Cells lying(int firstColumn, int row) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TetrisRotations,
     ::testing::Values(
-        RotateCase{"BarInColumn14LiesOnItsBottomRowInColumns12To15", 0, 0, bar(14, 9), {}, true, lying(12, 9)},
-        RotateCase{"BarInColumn15LiesOnItsThirdRowInColumns12To15", 0, 0, bar(15, 9), {}, true, lying(12, 11)},
+        RotateCase{
+            "BarInColumn14LiesOnItsBottomRowInColumns12To15", 0, 0, bar(14, 9), {}, true, lying(12, 9)},
+        RotateCase{
+            "BarInColumn15LiesOnItsThirdRowInColumns12To15", 0, 0, bar(15, 9), {}, true, lying(12, 11)},
         RotateCase{"BarInColumn1LiesOnItsThirdRowInColumns1To4", 0, 0, bar(1, 9), {}, true, lying(1, 11)},
         RotateCase{"BarElsewhereLiesOnItsThirdRowFromTheColumnLeft", 0, 0, bar(6, 9), {}, true, lying(5, 11)},
         RotateCase{"LyingBarStandsUpRightOfItsFirstCell", 0, 1, lying(5, 11), {}, true, bar(6, 9)},
@@ -214,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"......#........", "...............", "..............."},
                    false,
                    {}},
-        RotateCase{"TeeTurnsAQuarterAtTheRightEdge", 5, 1, {225, 239, 240, 255}, {}, true, {223, 224, 225, 239}},
+        RotateCase{
+            "TeeTurnsAQuarterAtTheRightEdge", 5, 1, {225, 239, 240, 255}, {}, true, {223, 224, 225, 239}},
         RotateCase{"HookTurnsOffTheLeftEdge", 1, 0, {122, 137, 151, 152}, {}, true, {121, 122, 123, 138}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -301,8 +305,9 @@ TEST(TetrisModel, RowsThreeAndFiveClearAndTheCandiesAboveDropOncePerClearedRowBe
                              "...#...........\n"
                              "....#..........\n")
         << "above row 5 two rows lower, row 4 one row lower";
-    const std::vector<M::CellMove> want = {
-        {M::cellAt(2, 6), M::cellAt(2, 4)}, {M::cellAt(1, 7), M::cellAt(1, 5)}, {M::cellAt(3, 4), M::cellAt(3, 3)}};
+    const std::vector<M::CellMove> want = {{M::cellAt(2, 6), M::cellAt(2, 4)},
+                                           {M::cellAt(1, 7), M::cellAt(1, 5)},
+                                           {M::cellAt(3, 4), M::cellAt(3, 3)}};
     EXPECT_EQ(moves, want) << "one entry per moved candy, to its last cell";
 }
 
