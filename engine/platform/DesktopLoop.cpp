@@ -14,8 +14,7 @@ namespace eng {
 
 namespace {
 
-// Keys the game hears (on release; a game that holds keys also hears them go down). Escape, Backspace and the
-// platform back key all mean "back".
+// Keys the game hears (pressed and released). Escape, Backspace and the platform back key all mean "back".
 constexpr std::array<std::pair<SDL_Keycode, KeyCode>, 11> kKeys = {{
     {SDLK_ESCAPE, KeyCode::KEY_BACK},
     {SDLK_BACKSPACE, KeyCode::KEY_BACK},
