@@ -7,6 +7,7 @@
 #include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
+#include "games/tetris/CTetrisLevel.h"
 #include "games/zumu/CZumuLevel.h"
 
 namespace tg {
@@ -14,7 +15,7 @@ namespace tg {
 // clang-format off
 const GameSceneFactory kGameSceneFactories[] = {
     &CMatchLevel::createScene, // kGameMatch
-    nullptr,                  // kGameTetris
+    &CTetrisLevel::createScene, // kGameTetris
     &CLinkLevel::createScene, // kGameLink
     &CBubbleLevel::createScene, // kGameBubble
     &CZumuLevel::createScene,  // kGameZumu

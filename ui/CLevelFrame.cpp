@@ -140,7 +140,7 @@ void CLevelFrame::UpdateScore(float dt) {
 
 void CLevelFrame::onKeyReleased(int keyCode) {
     if (m_bGameOver) return;
-    if (row_.clickOnKeyRelease) PlaySoundAndMusic(kSoundClick);
+    if (row_.clickOnKeyRelease && !(isPlaying() && clicksOwnKey(keyCode))) PlaySoundAndMusic(kSoundClick);
     if (keyCode != kBackKeyCode) {
         if (isPlaying()) gameKey(keyCode);
         return;

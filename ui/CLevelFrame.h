@@ -75,6 +75,12 @@ protected:
     virtual void gameTick(float dt) { (void)dt; }
     // A released key other than back; the frame has played the click already (if the game's row asks).
     virtual void gameKey(int keyCode) { (void)keyCode; }
+    // A key the game plays like an on-screen control, with that control's own click: the frame plays no
+    // click of its own on its release while playing.
+    virtual bool clicksOwnKey(int keyCode) const {
+        (void)keyCode;
+        return false;
+    }
     // See playMove.
     virtual bool applyMove(std::string_view move) {
         (void)move;

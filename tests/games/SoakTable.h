@@ -14,6 +14,7 @@
 #include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
+#include "games/tetris/CTetrisLevel.h"
 #include "games/zumu/CZumuLevel.h"
 
 namespace eng {
@@ -54,6 +55,9 @@ std::string suggestMatch(eng::Node* layer);
 eng::Scene* soakLineScene();
 std::string checkLine(eng::Node* layer);
 std::string suggestLine(eng::Node* layer);
+// tests/games/tetris/tetris_soak.cpp
+std::string checkTetris(eng::Node* layer);
+std::string suggestTetris(eng::Node* layer);
 
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
@@ -75,6 +79,7 @@ inline const SoakGame kSoakGames[] = {
     {"Bubble", tg::kGameBubble, &tg::CBubbleLevel::createScene, &checkBubble, &suggestBubble},
     {"Match", tg::kGameMatch, &soakMatchScene, &checkMatch, &suggestMatch},
     {"Line", tg::kGameLine, &soakLineScene, &checkLine, &suggestLine},
+    {"Tetris", tg::kGameTetris, &tg::CTetrisLevel::createScene, &checkTetris, &suggestTetris},
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
     {"Stick", tg::kGameStick, &tg::CStickLevel::createScene, &checkStick, &suggestStick},
     {"Jigsaw", tg::kGameJigsaw, &tg::CJigsawLevel::createScene, &checkJigsaw, &suggestJigsaw},

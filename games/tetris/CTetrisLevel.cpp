@@ -1,0 +1,485 @@
+#include "games/tetris/CTetrisLevel.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "app/AppGlobals.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/AnimationGroup.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/widgets/Button.h"
+#include "ui/StarBurst.h"
+
+namespace tg {
+
+namespace {
+
+const char* const kLinePicture = "my/btn/line.png";
+const eng::Color3B kPressedTint{128, 128, 128};
+const eng::Color3B kNormalTint{255, 255, 255};
+const char* const kRepeatKey = "longPress";
+// Names of the candies, so a script can tell the falling piece from the stack.
+const char* const kFallingName = "falling";
+const char* const kLandedName = "candy";
+constexpr float kNewRowPopSeconds = 0.2f;
+
+// The controls, by index: the arrow keys up, down, left and right stand for them in this order.
+enum eControl { kRotate = 0, kDrop, kLeft, kRight, kControlCount };
+const char* const kControlNames[kControlCount] = {"xuan_zhuan", "down", "left", "right"};
+
+int drawInt(int lo, int hi) { return eng::Random::shared().uniformInt(lo, hi); }
+
+int controlNamed(const std::string& name) {
+    for (int i = 0; i < kControlCount; ++i)
+        if (name == kControlNames[i]) return i;
+    return -1;
+}
+
+} // namespace
+
+eng::Scene* CTetrisLevel::createScene() { return createLevelScene<CTetrisLevel>(); }
+
+CTetrisLevel* CTetrisLevel::create() { return eng::createNode<CTetrisLevel>(); }
+
+CTetrisLevel::CTetrisLevel() : CLevelFrame(kGameTetris) {}
+
+std::unique_ptr<TetrisModel> CTetrisLevel::makeModel() const { return std::make_unique<TetrisModel>(); }
+
+eng::Vec2 CTetrisLevel::cellPosition(int cell) const {
+    auto it = m_mapPos.find(cell);
+    return it == m_mapPos.end() ? eng::Vec2() : it->second;
+}
+
+eng::Vec2 CTetrisLevel::previewPosition(int key) const {
+    auto it = m_mapPromptPos.find(key);
+    return it == m_mapPromptPos.end() ? eng::Vec2() : it->second;
+}
+
+eng::ParticleSystem* CTetrisLevel::cellParticles(int cell) const {
+    auto it = m_mapLizi.find(cell);
+    return it == m_mapLizi.end() ? nullptr : it->second;
+}
+
+bool CTetrisLevel::buildGame() {
+    const float viewW = g_viewSize.width, viewH = g_viewSize.height;
+    const float x0 = g_vStart.x, designW = g_designSize.width;
+    const float S = panelHeight();
+    m_model = makeModel();
+
+    for (int k = 1; k <= kCandyCount; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "my/bubble/2/%d.png", k);
+        m_vCandy.emplace_back(name);
+    }
+
+    // The preview grid on the panel's right.
+    m_fPromptSize = S * 0.5f * 0.25f;
+    for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 4; ++k)
+            m_mapPromptPos[j * 4 + k + 1] = {x0 + designW - 80 + k * m_fPromptSize,
+                                             viewH - 130 + j * m_fPromptSize};
+
+    // The well's frame: bottom, top and the two sides.
+    auto* bottom = eng::Sprite::create(kLinePicture);
+    const float Lw = bottom->getContentSize().width, Lh = bottom->getContentSize().height;
+    const float B = viewH - S - kWellHeight - Lh / 2;
+    const float W = (B - Lh / 2) / 2;
+    const float wellMidY = viewH - S - kWellHeight / 2;
+    bottom->setPosition(viewW / 2, B);
+    addChild(bottom, 1);
+    auto* top = eng::Sprite::create(kLinePicture);
+    top->setPosition(viewW / 2, viewH - S - Lh / 2);
+    addChild(top, 1);
+    for (float x : {x0, x0 + designW}) {
+        auto* side = eng::Sprite::create(kLinePicture);
+        side->setPosition(x, wellMidY);
+        if (Lw > 0) side->setScaleX(kWellHeight / Lw);
+        side->setRotation(90);
+        addChild(side, 1);
+    }
+
+    // The controls under the well: the side moves left and right, rotate over drop in the middle.
+    struct Place {
+        int control;
+        const char* picture;
+        float w, h, x, y, rotation;
+    };
+    const Place places[] = {
+        {kRotate, "my/btn/xuan_zhuan.png", designW / 2, W, x0 + designW / 2, 1.5f * W, 0},
+        {kDrop, "my/btn/down.png", designW / 2, W, x0 + designW / 2, 0.5f * W, 0},
+        {kLeft, "my/btn/right.png", designW / 4, 2 * W, x0 + designW / 8, W, 180},
+        {kRight, "my/btn/right.png", designW / 4, 2 * W, x0 + designW - designW / 8, W, 0},
+    };
+    for (const Place& p : places) {
+        auto* button = eng::Button::create(p.picture, p.picture);
+        button->setScale9Enabled(true);
+        button->setContentSize({p.w, p.h});
+        button->setPosition(p.x, p.y);
+        button->setRotation(p.rotation);
+        button->addTouchEventListener(
+            [this](eng::Node* sender, eng::Widget::TouchEventType type) { touchEvent(sender, type); });
+        addChild(button, 1, kControlNames[p.control]);
+    }
+
+    // Cells, one stopped burst each, then the cells in the clipping node's space.
+    for (int r = 1; r <= TetrisModel::kRows; ++r)
+        for (int c = 1; c <= TetrisModel::kColumns; ++c)
+            m_mapPos[TetrisModel::cellAt(c, r)] = {x0 + 15 + kCellSize * (c - 1),
+                                                   B + 15 + kCellSize * (r - 1)};
+    for (auto& [cell, pos] : m_mapPos) m_mapLizi[cell] = makeStarBurst(this, pos, 10);
+    const eng::Vec2 wellOrigin(x0 + kWellWidth / 2, B + kWellHeight / 2);
+    for (auto& entry : m_mapPos) entry.second = entry.second - wellOrigin;
+
+    // The window the candies show through; rows 18 to 20 lie above it.
+    auto* stencil = eng::LayerColor::create({0, 0, 0, 128}, kWellWidth, kWellHeight);
+    stencil->setPosition(-kWellWidth / 2, -kWellHeight / 2);
+    m_pClip = eng::ClippingNode::create(stencil);
+    m_pClip->setAnchorPoint({0.5f, 0.5f});
+    m_pClip->setPosition(viewW / 2, wellMidY);
+    m_pClip->setInverted(false);
+    m_pClip->setAlphaThreshold(1);
+    addChild(m_pClip, 1, "cai_jian");
+
+    // Candies the board starts with (tests), then the first piece.
+    for (auto [cell, colour] : m_model->landed()) {
+        eng::Sprite* candy = makeCandy(colour, cell);
+        candy->setName(kLandedName);
+        m_mapCandy[cell] = candy;
+    }
+
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](eng::KeyCode code, eng::Event*) { onKeyPressed(static_cast<int>(code)); };
+    keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) {
+        onKeyReleasedIdle(static_cast<int>(code));
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(keys), this);
+
+    if (m_model->hasPiece()) {
+        for (int cell : m_model->piece()) m_vDown.push_back({makeCandy(m_model->pieceColour(), cell), cell});
+        for (auto& d : m_vDown) d.sprite->setName(kFallingName);
+    } else {
+        CreateFangKuai();
+    }
+    return true;
+}
+
+eng::Sprite* CTetrisLevel::makeCandy(int colour, int cell) {
+    auto* candy = eng::Sprite::create(m_vCandy[static_cast<size_t>(colour) % m_vCandy.size()]);
+    const float w = candy->getContentSize().width;
+    if (w > 0) candy->setScale(kCellSize / w);
+    candy->setPosition(cellPosition(cell));
+    m_pClip->addChild(candy);
+    return candy;
+}
+
+void CTetrisLevel::placePiece() {
+    const std::vector<int>& cells = m_model->piece();
+    for (size_t k = 0; k < m_vDown.size() && k < cells.size(); ++k) {
+        m_vDown[k].cell = cells[k];
+        m_vDown[k].sprite->setPosition(cellPosition(cells[k]));
+    }
+}
+
+void CTetrisLevel::CreateFangKuai() {
+    if (isGameOver()) return;
+    int type = m_model->nextType(), colour = m_model->nextColour();
+    if (type == TetrisModel::kNoType) {
+        type = drawInt(0, TetrisModel::kPieceTypes - 1);
+        colour = drawInt(0, kCandyCount - 1);
+    }
+    const int nextType = drawInt(0, TetrisModel::kPieceTypes - 1);
+    m_model->setNext(nextType, drawInt(0, kCandyCount - 1));
+    ShowNextPrompt();
+    const int offset = TetrisModel::hasOffset(type) ? drawInt(0, 1) : 0;
+    if (!m_model->spawn(type, colour, offset)) {
+        // The stack reaches into the birth rows: no room for the piece.
+        endGame();
+        return;
+    }
+    for (int cell : m_model->piece()) {
+        eng::Sprite* candy = makeCandy(colour, cell);
+        candy->setName(kFallingName);
+        m_vDown.push_back({candy, cell});
+    }
+}
+
+void CTetrisLevel::ShowNextPrompt() {
+    for (auto& [key, sprite] : m_mapPrompt) sprite->removeFromParent();
+    m_mapPrompt.clear();
+    const int type = m_model->nextType();
+    if (type == TetrisModel::kNoType) return;
+    const int offset = TetrisModel::hasOffset(type) ? drawInt(0, 1) : 0;
+    for (int key : TetrisModel::previewKeys(type, offset)) {
+        auto* candy =
+            eng::Sprite::create(m_vCandy[static_cast<size_t>(m_model->nextColour()) % m_vCandy.size()]);
+        const float w = candy->getContentSize().width;
+        if (w > 0) candy->setScale(m_fPromptSize / w);
+        candy->setPosition(previewPosition(key));
+        addChild(candy, 2, "prompt");
+        m_mapPrompt[key] = candy;
+    }
+}
+
+bool CTetrisLevel::XuanZhuan() {
+    if (!isPlaying() || !m_model->rotate()) return false;
+    placePiece();
+    return true;
+}
+
+bool CTetrisLevel::LeftMove() {
+    if (!isPlaying() || !m_model->shift(-1)) return false;
+    placePiece();
+    return true;
+}
+
+bool CTetrisLevel::RightMove() {
+    if (!isPlaying() || !m_model->shift(1)) return false;
+    placePiece();
+    return true;
+}
+
+void CTetrisLevel::DownMove() {
+    if (isPlaying()) m_model->dropFast();
+}
+
+void CTetrisLevel::MoveComplete() { CheckCandyMove(); }
+
+bool CTetrisLevel::CheckCandyMove() {
+    TetrisModel::Fall fall = m_model->fall();
+    switch (fall.outcome) {
+    case TetrisModel::FallOutcome::None: return true;
+    case TetrisModel::FallOutcome::Moved: placePiece(); return true;
+    case TetrisModel::FallOutcome::Landed: break;
+    }
+    for (const tagDownParam& d : m_vDown) {
+        d.sprite->setName(kLandedName);
+        m_mapCandy.emplace(d.cell, d.sprite);
+    }
+    m_vDown.clear();
+    CheckCandyDestroy(fall.touchedRows);
+    return false;
+}
+
+void CTetrisLevel::CheckCandyDestroy(const std::vector<int>& rows) {
+    const std::vector<int> full = m_model->fullRows(rows);
+    if (full.empty()) {
+        CheckGameOver();
+        return;
+    }
+    PlaySoundAndMusic(kSoundHit);
+    ++m_nSettling;
+    std::vector<eng::Sprite*> cleared;
+    for (int cell : m_model->clearRows(full)) {
+        if (eng::ParticleSystem* burst = cellParticles(cell)) burst->resetSystem();
+        auto it = m_mapCandy.find(cell);
+        if (it == m_mapCandy.end()) continue;
+        cleared.push_back(it->second);
+        m_mapCandy.erase(it);
+    }
+    eng::AnimationGroup group([this, cleared, full] {
+        for (eng::Sprite* candy : cleared) candy->removeFromParent();
+        --m_nSettling;
+        dropRows(full);
+    });
+    for (eng::Sprite* candy : cleared) group.run(candy, eng::ScaleTo::create(kSettleSeconds, 0));
+    group.runIfEmpty();
+    const int points = TetrisModel::rowPoints(static_cast<int>(full.size()));
+    m_nAwarded += points;
+    AddScoreAction(points);
+}
+
+void CTetrisLevel::dropRows(const std::vector<int>& full) {
+    const std::vector<TetrisModel::CellMove> moves = m_model->dropRows(full);
+    std::vector<std::pair<eng::Sprite*, int>> moving;
+    for (const auto& m : moves) {
+        auto it = m_mapCandy.find(m.from);
+        if (it == m_mapCandy.end()) continue;
+        moving.push_back({it->second, m.to});
+        m_mapCandy.erase(it);
+    }
+    for (auto [candy, to] : moving) m_mapCandy[to] = candy;
+    ++m_nSettling;
+    eng::AnimationGroup group([this] {
+        --m_nSettling;
+        CheckGameOver();
+    });
+    for (auto [candy, to] : moving) {
+        candy->stopAllActions();
+        group.run(candy, eng::EaseBackOut::create(eng::MoveTo::create(kSettleSeconds, cellPosition(to))));
+    }
+    group.runIfEmpty();
+}
+
+void CTetrisLevel::CheckGameOver() {
+    switch (m_model->afterSettling()) {
+    case TetrisModel::Next::GameOver: endGame(); return;
+    case TetrisModel::Next::NewPiece: CreateFangKuai(); return;
+    case TetrisModel::Next::Raise: raiseStack(); return;
+    }
+}
+
+void CTetrisLevel::raiseStack() {
+    const std::vector<TetrisModel::CellMove> moves = m_model->raiseStack();
+    std::vector<std::pair<eng::Sprite*, int>> moving;
+    for (const auto& m : moves) {
+        auto it = m_mapCandy.find(m.from);
+        if (it == m_mapCandy.end()) continue;
+        moving.push_back({it->second, m.to});
+        m_mapCandy.erase(it);
+    }
+    for (auto [candy, to] : moving) m_mapCandy[to] = candy;
+    ++m_nSettling;
+    eng::AnimationGroup group([this] {
+        --m_nSettling;
+        addBottomRow();
+    });
+    for (auto [candy, to] : moving) {
+        candy->stopAllActions();
+        group.run(candy, eng::EaseBackOut::create(eng::MoveTo::create(kSettleSeconds, cellPosition(to))));
+    }
+    group.runIfEmpty();
+}
+
+void CTetrisLevel::addBottomRow() {
+    const int count = drawInt(TetrisModel::kMinRowCandies, TetrisModel::kMaxRowCandies);
+    std::vector<TetrisModel::RowDraw> draws;
+    for (int i = 0; i < count; ++i) {
+        const int colour = drawInt(0, kCandyCount - 1);
+        draws.push_back({colour, drawInt(0, TetrisModel::kColumns - 1 - i)});
+    }
+    for (const TetrisModel::RowCandy& c : m_model->addBottomRow(draws)) {
+        eng::Sprite* candy = makeCandy(c.colour, c.cell);
+        candy->setName(kLandedName);
+        // The new row grows in from nothing.
+        const float full = candy->getScale();
+        candy->setScale(0);
+        candy->runAction(eng::ScaleTo::create(kNewRowPopSeconds, full));
+        m_mapCandy[c.cell] = candy;
+    }
+    CreateFangKuai();
+}
+
+void CTetrisLevel::gameTick(float dt) {
+    if (m_model->tickFall(dt)) MoveComplete();
+    m_model->tickRaise(dt);
+}
+
+void CTetrisLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
+    const int control = controlNamed(sender->getName());
+    switch (type) {
+    case eng::Widget::TouchEventType::BEGAN:
+        PlaySoundAndMusic(kSoundClick);
+        sender->setColor(kPressedTint);
+        if (control == kLeft)
+            m_hold.left = true;
+        else if (control == kRight)
+            m_hold.right = true;
+        schedule([this](float dt) { longPress(dt); }, kRepeatKey, TetrisHold::kRepeatSeconds);
+        return;
+    case eng::Widget::TouchEventType::ENDED:
+        sender->setColor(kNormalTint);
+        switch (control) {
+        case kRotate: XuanZhuan(); break;
+        case kLeft:
+            m_hold.left = false;
+            LeftMove();
+            break;
+        case kRight:
+            m_hold.right = false;
+            RightMove();
+            break;
+        case kDrop: DownMove(); break;
+        default: break;
+        }
+        m_hold.reset();
+        unschedule(kRepeatKey);
+        return;
+    case eng::Widget::TouchEventType::CANCELED:
+        sender->setColor(kNormalTint);
+        if (control == kLeft)
+            m_hold.left = false;
+        else if (control == kRight)
+            m_hold.right = false;
+        m_hold.reset();
+        unschedule(kRepeatKey);
+        return;
+    case eng::Widget::TouchEventType::MOVED: return;
+    }
+}
+
+void CTetrisLevel::longPress(float dt) {
+    if (!isPlaying()) return; // the hold stands still behind the dialog
+    const int dx = m_hold.repeat(dt);
+    if (dx < 0)
+        LeftMove();
+    else if (dx > 0)
+        RightMove();
+}
+
+int CTetrisLevel::controlForKey(int keyCode) {
+    switch (static_cast<eng::KeyCode>(keyCode)) {
+    case eng::KeyCode::KEY_UP_ARROW: return kRotate;
+    case eng::KeyCode::KEY_DOWN_ARROW: return kDrop;
+    case eng::KeyCode::KEY_LEFT_ARROW: return kLeft;
+    case eng::KeyCode::KEY_RIGHT_ARROW: return kRight;
+    default: return -1;
+    }
+}
+
+bool CTetrisLevel::clicksOwnKey(int keyCode) const { return controlForKey(keyCode) >= 0; }
+
+void CTetrisLevel::onKeyPressed(int keyCode) {
+    const int control = controlForKey(keyCode);
+    if (control < 0 || !isPlaying() || m_aKeyDown[control]) return;
+    if (eng::Node* button = getChildByName(kControlNames[control])) {
+        m_aKeyDown[control] = true;
+        touchEvent(button, eng::Widget::TouchEventType::BEGAN);
+    }
+}
+
+void CTetrisLevel::gameKey(int keyCode) {
+    const int control = controlForKey(keyCode);
+    if (control < 0) return;
+    eng::Node* button = getChildByName(kControlNames[control]);
+    if (!button) return;
+    // A release without its press (a scripted key) is a whole tap.
+    if (!m_aKeyDown[control]) touchEvent(button, eng::Widget::TouchEventType::BEGAN);
+    m_aKeyDown[control] = false;
+    touchEvent(button, eng::Widget::TouchEventType::ENDED);
+}
+
+void CTetrisLevel::onKeyReleasedIdle(int keyCode) {
+    // A key let go behind the dialog acts on nothing, like a finger slid off its button.
+    const int control = controlForKey(keyCode);
+    if (control < 0 || isPlaying() || !m_aKeyDown[control]) return;
+    m_aKeyDown[control] = false;
+    if (eng::Node* button = getChildByName(kControlNames[control]))
+        touchEvent(button, eng::Widget::TouchEventType::CANCELED);
+}
+
+bool CTetrisLevel::applyMove(std::string_view move) {
+    switch (parseTetrisMove(move)) {
+    case TetrisMove::Left: return LeftMove();
+    case TetrisMove::Right: return RightMove();
+    case TetrisMove::Rotate: return XuanZhuan();
+    case TetrisMove::Drop:
+        if (!m_model->hasPiece()) return false;
+        DownMove();
+        return true;
+    case TetrisMove::None: break;
+    }
+    ENG_LOGW("tetris", "unknown move \"%.*s\" (left, right, rotate, down)", static_cast<int>(move.size()),
+             move.data());
+    return false;
+}
+
+} // namespace tg
