@@ -44,6 +44,7 @@ constexpr int kBurstZ = 10;
 constexpr int kLineZ = 0;
 constexpr int kInShooterFrontZ = 1;
 constexpr int kInShooterBackZ = -1;
+constexpr float kNextBubbleDrop = 26;
 
 constexpr int kGridCategory = 1;
 constexpr int kShotGroup = 1;
@@ -219,7 +220,8 @@ void CBubbleLevel::buildShooter() {
     }
 
     m_vCurrentPos = {ss.width / 2, ss.height - 10};
-    m_vNextPos = {ss.width / 2, ss.height / 2 - 23};
+    // Below the face of our shooter picture, so that the player sees what comes next.
+    m_vNextPos = {ss.width / 2, ss.height / 2 - 23 - kNextBubbleDrop};
     const struct {
         const char* name;
         eng::Vec2 at;
