@@ -135,7 +135,7 @@ TEST_F(BubbleLevelTest, StartsWithSixRowsOfSixColoursUnderThePanelOnATallScreen)
     EXPECT_EQ(s->getPosition(), eng::Vec2(225, s->getContentSize().height / 2 + 15));
     ASSERT_TRUE(current() && next());
     EXPECT_EQ(current()->getPosition(), eng::Vec2(45, 80));
-    EXPECT_EQ(next()->getPosition(), eng::Vec2(45, 22));
+    EXPECT_EQ(next()->getPosition(), eng::Vec2(45, 22 - 26)) << "below the face, where it shows";
     EXPECT_FLOAT_EQ(next()->getScale(), 0.6f);
     EXPECT_LT(next()->getLocalZOrder(), 0);
     EXPECT_EQ(s->getChildByName("eyeL")->getOpacity(), 0);
@@ -195,7 +195,7 @@ TEST_F(BubbleLevelTest, AReleaseOnTheShooterSwapsAndASecondOneDuringTheSwapDoesN
     EXPECT_EQ(next(), was);
     EXPECT_EQ(current()->getPosition(), eng::Vec2(45, 80));
     EXPECT_FLOAT_EQ(current()->getScale(), 0.88f);
-    EXPECT_EQ(was->getPosition(), eng::Vec2(45, 22));
+    EXPECT_EQ(was->getPosition(), eng::Vec2(45, 22 - 26));
     EXPECT_FLOAT_EQ(was->getScale(), 0.6f);
     h->key(static_cast<int>(eng::KeyCode::KEY_SPACE));
     h->advance(0.2f);
