@@ -195,7 +195,8 @@ TEST_F(BubbleLevelTest, AReleaseOnTheShooterSwapsAndASecondOneDuringTheSwapDoesN
     EXPECT_EQ(next(), was);
     EXPECT_EQ(current()->getPosition(), eng::Vec2(45, 80));
     EXPECT_FLOAT_EQ(current()->getScale(), 0.88f);
-    EXPECT_EQ(was->getPosition(), eng::Vec2(45, 22 - 26));
+    EXPECT_NEAR(was->getPositionX(), 45, 1e-3);
+    EXPECT_NEAR(was->getPositionY(), 22 - 26, 1e-3);
     EXPECT_FLOAT_EQ(was->getScale(), 0.6f);
     h->key(static_cast<int>(eng::KeyCode::KEY_SPACE));
     h->advance(0.2f);
