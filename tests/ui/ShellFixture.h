@@ -31,6 +31,7 @@ protected:
         tg::g_nLastPageIdx = 0;
         tg::g_ePlayType = 0;
         tg::g_ePopType = 0;
+        h.reset(); // a second boot: the old runtime purges the director as it goes, so it goes first
         h = std::make_unique<tgtest::Harness>(tgtest::HarnessOptions{frame, 1, ""});
         h->launch();
         h->step(1);
