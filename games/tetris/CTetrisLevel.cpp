@@ -298,7 +298,10 @@ void CTetrisLevel::CheckCandyDestroy(const std::vector<int>& rows) {
 }
 
 void CTetrisLevel::dropRows(const std::vector<int>& full) {
-    const std::vector<TetrisModel::CellMove> moves = m_model->dropRows(full);
+    moveCandies(m_model->dropRows(full), [this] { CheckGameOver(); });
+}
+
+void CTetrisLevel::moveCandies(const std::vector<TetrisModel::CellMove>& moves, std::function<void()> then) {
     std::vector<std::pair<eng::Sprite*, int>> moving;
     for (const auto& m : moves) {
         auto it = m_mapCandy.find(m.from);
@@ -308,9 +311,9 @@ void CTetrisLevel::dropRows(const std::vector<int>& full) {
     }
     for (auto [candy, to] : moving) m_mapCandy[to] = candy;
     ++m_nSettling;
-    eng::AnimationGroup group([this] {
+    eng::AnimationGroup group([this, then = std::move(then)] {
         --m_nSettling;
-        CheckGameOver();
+        then();
     });
     for (auto [candy, to] : moving) {
         candy->stopAllActions();
@@ -328,25 +331,7 @@ void CTetrisLevel::CheckGameOver() {
 }
 
 void CTetrisLevel::raiseStack() {
-    const std::vector<TetrisModel::CellMove> moves = m_model->raiseStack();
-    std::vector<std::pair<eng::Sprite*, int>> moving;
-    for (const auto& m : moves) {
-        auto it = m_mapCandy.find(m.from);
-        if (it == m_mapCandy.end()) continue;
-        moving.push_back({it->second, m.to});
-        m_mapCandy.erase(it);
-    }
-    for (auto [candy, to] : moving) m_mapCandy[to] = candy;
-    ++m_nSettling;
-    eng::AnimationGroup group([this] {
-        --m_nSettling;
-        addBottomRow();
-    });
-    for (auto [candy, to] : moving) {
-        candy->stopAllActions();
-        group.run(candy, eng::EaseBackOut::create(eng::MoveTo::create(kSettleSeconds, cellPosition(to))));
-    }
-    group.runIfEmpty();
+    moveCandies(m_model->raiseStack(), [this] { addBottomRow(); });
 }
 
 void CTetrisLevel::addBottomRow() {

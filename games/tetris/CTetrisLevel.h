@@ -9,6 +9,7 @@
 // right repeat while held, up rotates, down drops).
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +95,8 @@ private:
     void placePiece();
     void dropRows(const std::vector<int>& full);
     void raiseStack();
+    // Moves the candies of `moves` to their new cells together (0.3 s, back-out), then runs `then`.
+    void moveCandies(const std::vector<TetrisModel::CellMove>& moves, std::function<void()> then);
     void addBottomRow();
     void onKeyPressed(int keyCode);
     void onKeyReleasedIdle(int keyCode);
