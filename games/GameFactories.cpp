@@ -1,5 +1,6 @@
 #include "games/GameFactories.h"
 
+#include "games/billiard/CBilliardLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
 namespace tg {
@@ -15,7 +16,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     &CSnakeLevel::createScene, // kGameSnake
     nullptr,                  // kGameJigsaw
     nullptr,                  // kGameStick
-    nullptr,                  // kGameBilliard
+    &CBilliardLevel::createScene, // kGameBilliard
 };
 // clang-format on
 static_assert(sizeof kGameSceneFactories / sizeof kGameSceneFactories[0] == kGameCount,

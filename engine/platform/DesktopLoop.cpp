@@ -14,7 +14,7 @@ namespace eng {
 
 namespace {
 
-// Keys the game hears on release. Escape, Backspace and the platform back key all mean "back".
+// Keys the game hears (pressed and released). Escape, Backspace and the platform back key all mean "back".
 constexpr std::array<std::pair<SDL_Keycode, KeyCode>, 11> kKeys = {{
     {SDLK_ESCAPE, KeyCode::KEY_BACK},
     {SDLK_BACKSPACE, KeyCode::KEY_BACK},
@@ -96,6 +96,12 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
             pointer(TouchPhase::Ended, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         }
         break;
+    case SDL_KEYDOWN: {
+        // A held key (the billiard's space bar) is pressed once; the system's repeats are not presses.
+        KeyCode code = keyCodeForSdlKey(e.key.keysym.sym);
+        if (code != KeyCode::KEY_NONE && !e.key.repeat) runtime_.keyPressed(code);
+        break;
+    }
     case SDL_KEYUP: {
         KeyCode code = keyCodeForSdlKey(e.key.keysym.sym);
         if (code != KeyCode::KEY_NONE) runtime_.keyReleased(code);

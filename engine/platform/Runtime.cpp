@@ -62,6 +62,10 @@ void Runtime::tap(const Vec2& viewPoint) {
     touch(TouchPhase::Ended, viewPoint);
 }
 
+void Runtime::keyPressed(KeyCode code) {
+    Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(code);
+}
+
 void Runtime::keyReleased(KeyCode code) {
     Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(code);
 }

@@ -43,6 +43,7 @@ public:
     // Input in view coordinates (design units, origin at the bottom left of the visible area).
     void touch(TouchPhase phase, const Vec2& viewPoint);
     void tap(const Vec2& viewPoint);
+    void keyPressed(KeyCode code);
     void keyReleased(KeyCode code);
 
     void enterBackground();

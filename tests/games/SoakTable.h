@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/billiard/CBilliardLevel.h"
 #include "games/snake/CSnakeLevel.h"
 
 namespace eng {
@@ -33,9 +34,13 @@ inline void PrintTo(const SoakGame& game, std::ostream* os) { *os << game.name; 
 // tests/games/snake/snake_soak.cpp
 std::string checkSnake(eng::Node* layer);
 std::string suggestSnake(eng::Node* layer);
+// tests/games/billiard/billiard_soak.cpp
+std::string checkBilliard(eng::Node* layer);
+std::string suggestBilliard(eng::Node* layer);
 
 inline const SoakGame kSoakGames[] = {
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
+    {"Billiard", tg::kGameBilliard, &tg::CBilliardLevel::createScene, &checkBilliard, &suggestBilliard},
 };
 
 } // namespace soak
