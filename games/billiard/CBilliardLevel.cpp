@@ -207,7 +207,8 @@ void CBilliardLevel::InitGameBall() {
     m_pCueBall = makeBall(kCueBallPicture, cueAt, kCueBallName);
 
     std::vector<TablePoint> seen;
-    for (int i = 0; i < kRackSize; ++i) {
+    const int rack = std::clamp(rackSize(), 0, kRackSize);
+    for (int i = 0; i < rack; ++i) {
         char picture[32];
         std::snprintf(picture, sizeof picture, "my/bubble/2/%d.png", rackPicture(i));
         const TablePoint at = rackPosition(i, tw);

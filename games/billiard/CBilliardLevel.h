@@ -77,6 +77,8 @@ public:
     static TablePoint tablePoint(const eng::Node* node);
 
 protected:
+    // How many rack balls the game starts with, in rack order; tests play shorter games.
+    virtual int rackSize() const { return billiard::kRackSize; }
     bool buildGame() override;
     void gameTick(float dt) override;
     void gameKey(int keyCode) override;

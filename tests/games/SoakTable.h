@@ -37,10 +37,11 @@ std::string suggestSnake(eng::Node* layer);
 // tests/games/billiard/billiard_soak.cpp
 std::string checkBilliard(eng::Node* layer);
 std::string suggestBilliard(eng::Node* layer);
+eng::Scene* createBilliardSoakScene();
 
 inline const SoakGame kSoakGames[] = {
     {"Snake", tg::kGameSnake, &tg::CSnakeLevel::createScene, &checkSnake, &suggestSnake},
-    {"Billiard", tg::kGameBilliard, &tg::CBilliardLevel::createScene, &checkBilliard, &suggestBilliard},
+    {"Billiard", tg::kGameBilliard, &createBilliardSoakScene, &checkBilliard, &suggestBilliard},
 };
 
 } // namespace soak

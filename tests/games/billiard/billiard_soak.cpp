@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Random.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/physics/PhysicsBody.h"
@@ -19,6 +20,23 @@ namespace {
 using tg::TablePoint;
 namespace bl = tg::billiard;
 
+// The real game on a rack of a seeded size: full racks for long games, short ones so that games end
+// between the random presses of "refresh" and "home" in the pause dialog.
+class SoakBilliard : public tg::CBilliardLevel {
+public:
+    SoakBilliard() {
+        static constexpr int kRacks[] = {1, 3, 6, 15};
+        rack_ = kRacks[eng::Random::shared().uniformInt(0, 3)];
+    }
+
+protected:
+    int rackSize() const override { return rack_; }
+    eng::Scene* createSameScene() override { return createBilliardSoakScene(); }
+
+private:
+    int rack_;
+};
+
 bool onTable(const eng::Node* table, TablePoint p) {
     const eng::Size s = table->getContentSize();
     return p.x >= 0 && p.x <= s.width && p.y >= 0 && p.y <= s.height;
@@ -32,6 +50,10 @@ float segmentDistance(TablePoint p, TablePoint a, TablePoint b) {
 }
 
 } // namespace
+
+eng::Scene* createBilliardSoakScene() {
+    return tg::createLevelScene<SoakBilliard>(tg::SceneKind::WithPhysics);
+}
 
 std::string checkBilliard(eng::Node* node) {
     auto* level = dynamic_cast<tg::CBilliardLevel*>(node);
@@ -85,7 +107,8 @@ std::string checkBilliard(eng::Node* node) {
     } else if (!level->isGameOver() && !level->striking()) {
         if (!level->cue()->isVisible() || !drawn || !level->shootButton()->isEnabled())
             err << "the cue is not ready at rest; ";
-        if (level->cue()->getPosition() != cueBall->getPosition())
+        // Resting bodies round-trip through the physics units: a thousandth of a unit is no gap.
+        if (level->cue()->getPosition().distance(cueBall->getPosition()) > 0.01f)
             err << "the cue is away from the cue ball; ";
     }
 
@@ -121,9 +144,17 @@ std::string suggestBilliard(eng::Node* node) {
     bl::BilliardMove best{bl::BilliardMove::Kind::Shoot, 0, 1};
     for (size_t i = 0; i < balls.size(); ++i) {
         const TablePoint p = balls[i];
-        for (TablePoint pocket : bl::kPockets) {
+        for (int k = 0; k < 6; ++k) {
+            const TablePoint pocket = bl::kPockets[k];
             const float ux = pocket.x - p.x, uy = pocket.y - p.y, toPocket = std::hypot(ux, uy);
             if (toPocket < 1) continue;
+            // Into a pocket's mouth only along it: corners take the diagonal, the middle ones a level run.
+            const bool middle = k == 1 || k == 4;
+            const float mx = pocket.x < 171 ? -1.0f : 1.0f, my = middle           ? 0.0f
+                                                                 : pocket.y > 320 ? 1.0f
+                                                                                  : -1.0f;
+            const float along = (ux * mx + uy * my) / (toPocket * std::hypot(mx, my));
+            const float mouth = along - (middle ? 0.75f : 0.85f); // below 0: likely to meet the jaws
             const TablePoint ghost{p.x - bl::kBallDiameter * ux / toPocket,
                                    p.y - bl::kBallDiameter * uy / toPocket};
             if (ghost.x < bl::kInnerLeft + bl::kBallRadius || ghost.x > bl::kInnerRight - bl::kBallRadius ||
@@ -133,7 +164,7 @@ std::string suggestBilliard(eng::Node* node) {
             if (toGhost < 1) continue;
             const float cut = (vx * ux + vy * uy) / (toGhost * toPocket); // cosine of the cut angle
             if (cut < 0.4f || !clear(c, ghost, i) || !clear(p, pocket, i)) continue;
-            const float score = cut - (toGhost + toPocket) / 3000;
+            const float score = cut - (toGhost + toPocket) / 3000 + (mouth < 0 ? mouth - 1 : 0);
             if (score <= bestScore) continue;
             bestScore = score;
             // Damping takes about one unit per second off the speed for every unit rolled.
@@ -147,7 +178,7 @@ std::string suggestBilliard(eng::Node* node) {
             return std::hypot(a.x - c.x, a.y - c.y) < std::hypot(b.x - c.x, b.y - c.y);
         });
         best.angle = bl::cueAngleToward(c, *nearest);
-        best.power = 1;
+        best.power = 0.6f;
     }
     return bl::formatBilliardMove(best);
 }
