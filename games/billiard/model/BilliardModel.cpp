@@ -45,7 +45,8 @@ float normalizeAngle(float degrees) {
 }
 
 float cueAngleToward(TablePoint cue, TablePoint touch) {
-    const double deg = std::atan2(touch.y - cue.y, touch.x - cue.x) * 180 / kPi;
+    const double deg =
+        std::atan2(static_cast<double>(touch.y) - cue.y, static_cast<double>(touch.x) - cue.x) * 180 / kPi;
     return normalizeAngle(static_cast<float>(90 - deg));
 }
 
