@@ -34,12 +34,16 @@ const char* const kPocketName = "dong"; // hole
 const char* const kSinkingName = "sinking";
 const char* const kCheckStopKey = "CheckStop";
 
+constexpr int kPanelOverCueZ = 2;
 constexpr float kPanelAllowance = 150; // the table is centred in the view below the score panel
 constexpr float kBallPictureWidth = 50;
 constexpr int kCircleSegments = 100;
 // "shoot" in a square button as wide as the strip left of the table (87 units): larger sizes are cut off.
 constexpr float kShootTitleSize = 26;
 const eng::Color4F kAimColour{1, 1, 1, 1};
+// The shoot button has no picture of its own for its off state: it is dimmed while the balls roll.
+const eng::Color3B kShootOffTint{140, 140, 140};
+const eng::Color3B kShootOnTint{255, 255, 255};
 
 constexpr eng::PhysicsMaterial kCushionMaterial{0, 1, 0};
 constexpr eng::PhysicsMaterial kPostMaterial{0, 0, 0};
@@ -100,6 +104,8 @@ bool CBilliardLevel::buildGame() {
     m_pTable->setPosition(g_vStart.x + g_designSize.width - ts.width / 2,
                           (g_viewSize.height - kPanelAllowance) / 2);
     addChild(m_pTable, 1, "billiard");
+    // The cue swings out past the table's top edge: the score panel stays over it.
+    if (eng::Node* panel = getChildByName("score")) panel->setLocalZOrder(kPanelOverCueZ);
 
     InitShooter();
     InitTabCollider();
@@ -287,6 +293,7 @@ void CBilliardLevel::fire() {
     m_pCue->setVisible(false);
     m_pDraw->clear();
     m_pShoot->setEnabled(false);
+    m_pShoot->setColor(kShootOffTint);
     schedule([this](float dt) { CheckStop(dt); }, kCheckStopKey, RestWatch::kIntervalSeconds);
 }
 
@@ -318,6 +325,7 @@ void CBilliardLevel::backToAiming() {
     m_bMoving = false;
     TaiQiuDrawLine();
     m_pShoot->setEnabled(true);
+    m_pShoot->setColor(kShootOnTint);
 }
 
 bool CBilliardLevel::onContactBegin(eng::PhysicsContact& contact) {
