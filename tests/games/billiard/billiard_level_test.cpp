@@ -266,8 +266,8 @@ TEST_F(BilliardLevelTest, APottedBallShrinksIntoItsPocketWithAClickAndTheLastEnd
     }
     ASSERT_TRUE(sank);
     ASSERT_TRUE(l->balls().empty());
-    EXPECT_EQ(ball->getParent(), nullptr)
-        << "removed from the table"; // reference kept by the autorelease pool
+    for (eng::Node* c : l->table()->getChildren())
+        EXPECT_TRUE(c->getName() != "ball" && c->getName() != "sinking") << "removed from the table";
     EXPECT_TRUE(l->restWatch().balls().empty());
     EXPECT_EQ(hits(), 0);
     ASSERT_TRUE(untilRest());
