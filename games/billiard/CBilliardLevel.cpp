@@ -189,7 +189,7 @@ void CBilliardLevel::InitTabCollider() {
         addStaticBody(m_pTable, eng::PhysicsBody::createCircle(kBackstopRadius, kPostMaterial), 0, p, 0);
 }
 
-eng::Sprite* CBilliardLevel::makeBall(const std::string& picture, TablePoint at, const std::string& name) {
+eng::Sprite* CBilliardLevel::makeBall(const std::string& picture, TablePoint at) {
     auto* ball = eng::Sprite::create(picture);
     float w = ball->getContentSize().width;
     if (w <= 0) {
@@ -203,14 +203,14 @@ eng::Sprite* CBilliardLevel::makeBall(const std::string& picture, TablePoint at,
     body->setRotationEnable(false);
     body->setLinearDamping(1);
     ball->setPhysicsBody(std::move(body));
-    m_pTable->addChild(ball, 1, name);
     return ball;
 }
 
 void CBilliardLevel::InitGameBall() {
     const float tw = m_pTable->getContentSize().width;
     const TablePoint cueAt{tw / 2, kCueBallStartY};
-    m_pCueBall = makeBall(kCueBallPicture, cueAt, kCueBallName);
+    m_pCueBall = makeBall(kCueBallPicture, cueAt);
+    m_pTable->addChild(m_pCueBall, 1, kCueBallName);
 
     std::vector<TablePoint> seen;
     const int rack = std::clamp(rackSize(), 0, kRackSize);
@@ -218,10 +218,13 @@ void CBilliardLevel::InitGameBall() {
         char picture[32];
         std::snprintf(picture, sizeof picture, "my/bubble/2/%d.png", rackPicture(i));
         const TablePoint at = rackPosition(i, tw);
-        m_vBalls.push_back(makeBall(picture, at, kBallName));
+        m_vBalls.push_back(makeBall(picture, at));
         seen.push_back(at);
     }
     m_rest = RestWatch(cueAt, std::move(seen));
+    // On the table balls of one picture follow each other, so that they are drawn together.
+    for (int p = 0; p < kBallPictures; ++p)
+        for (int i = p; i < rack; i += kBallPictures) m_pTable->addChild(m_vBalls[i], 1, kBallName);
 
     m_pCue = eng::Sprite::create(kCuePicture);
     const float ch = m_pCue->getContentSize().height;
@@ -312,6 +315,7 @@ void CBilliardLevel::CheckStop(float) {
     for (eng::Sprite* b : m_vBalls) b->getPhysicsBody()->setVelocity({});
     m_pCueBall->getPhysicsBody()->setVelocity({});
     unschedule(kCheckStopKey);
+    if (isGameOver()) return; // the clock ran out while the balls rolled
     if (m_vBalls.empty()) {
         endGame();
         return;

@@ -89,7 +89,8 @@ private:
     void InitShooter();
     void InitTabCollider();
     void InitGameBall();
-    eng::Sprite* makeBall(const std::string& picture, TablePoint at, const std::string& name);
+    // A ball with its body, not yet on the table.
+    eng::Sprite* makeBall(const std::string& picture, TablePoint at);
     bool onContactBegin(eng::PhysicsContact& contact);
     void pot(eng::Sprite* ball, eng::Node* pocket);
     void ballSunk(eng::Sprite* ball);
