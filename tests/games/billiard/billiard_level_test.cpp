@@ -366,6 +366,20 @@ TEST_F(BilliardLevelTest, BallsRollAndDropBehindThePauseDialogWhileTheClockStand
     EXPECT_EQ(tg::g_ePopType, tg::kPopRecord);
 }
 
+TEST_F(BilliardLevelTest, TheClockRunningOutWhileBallsRollEndsTheGameAndTheCueStaysAway) {
+    auto* l = start();
+    ASSERT_TRUE(l->playMove("shoot 0 1"));
+    h->advance(0.2f);
+    testLevel()->setElapsed(tg::CLevelFrame::kMaxElapsedSeconds - 0.01f);
+    h->step(1);
+    ASSERT_TRUE(l->isGameOver());
+    EXPECT_EQ(tg::g_ePopType, tg::kPopFailure);
+    ASSERT_TRUE(untilRest());
+    h->advance(5);
+    EXPECT_FALSE(l->cue()->isVisible());
+    EXPECT_FALSE(l->shootButton()->isEnabled());
+}
+
 TEST_F(BilliardLevelTest, TheSpaceBarHeldChargesAndItsReleaseShootsWithOneClick) {
     auto* l = start();
     h->clearSounds();
