@@ -112,13 +112,16 @@ std::string checkBilliard(eng::Node* node) {
             err << "the cue is away from the cue ball; ";
     }
 
-    // The clock stands still while paused.
+    // The clock stands still while paused (a layer built where the last one was has its own tick count).
     static const eng::Node* lastLevel = nullptr;
+    static long lastTicks = -1;
     static bool lastPaused = false;
     static float lastElapsed = 0;
-    if (lastLevel == level && lastPaused && level->isPaused() && level->elapsed() != lastElapsed)
+    if (lastLevel == level && lastTicks == level->gameTicks() && lastPaused && level->isPaused() &&
+        level->elapsed() != lastElapsed)
         err << "the clock ran while paused; ";
     lastLevel = level;
+    lastTicks = level->gameTicks();
     lastPaused = level->isPaused();
     lastElapsed = level->elapsed();
     return err.str();
