@@ -42,6 +42,11 @@ bool onTable(const eng::Node* table, TablePoint p) {
     return p.x >= 0 && p.x <= s.width && p.y >= 0 && p.y <= s.height;
 }
 
+// The middle of each pocket's mouth, between the inner corners of the two cushions beside it, in the
+// order of the pockets.
+constexpr TablePoint kMouths[6] = {{54, 584.5f},  {40, 319.5f},  {54.5f, 58},
+                                   {288, 584.5f}, {302, 320.5f}, {287.5f, 58}};
+
 float segmentDistance(TablePoint p, TablePoint a, TablePoint b) {
     const float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
     float t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
@@ -127,8 +132,8 @@ std::string checkBilliard(eng::Node* node) {
     return err.str();
 }
 
-// Pots a ball that has a clear line to a pocket with a clear path for the cue ball to its ghost position,
-// the straightest such shot first; otherwise drives hard into the nearest ball.
+// Pots a ball that has a clear line into a pocket's mouth with a clear path for the cue ball to its ghost
+// position, the straightest such shot first; otherwise drives hard into the nearest ball.
 std::string suggestBilliard(eng::Node* node) {
     auto* level = dynamic_cast<tg::CBilliardLevel*>(node);
     if (!level || !level->canAim()) return {};
@@ -148,16 +153,14 @@ std::string suggestBilliard(eng::Node* node) {
     for (size_t i = 0; i < balls.size(); ++i) {
         const TablePoint p = balls[i];
         for (int k = 0; k < 6; ++k) {
-            const TablePoint pocket = bl::kPockets[k];
-            const float ux = pocket.x - p.x, uy = pocket.y - p.y, toPocket = std::hypot(ux, uy);
+            // Aim through the middle of the mouth between the cushions' jaws, where the window is widest.
+            const TablePoint mouthMid = kMouths[k];
+            const float ux = mouthMid.x - p.x, uy = mouthMid.y - p.y, toPocket = std::hypot(ux, uy);
             if (toPocket < 1) continue;
-            // Into a pocket's mouth only along it: corners take the diagonal, the middle ones a level run.
+            const float ax = bl::kPockets[k].x - mouthMid.x, ay = bl::kPockets[k].y - mouthMid.y;
+            const float along = (ux * ax + uy * ay) / (toPocket * std::hypot(ax, ay));
             const bool middle = k == 1 || k == 4;
-            const float mx = pocket.x < 171 ? -1.0f : 1.0f, my = middle           ? 0.0f
-                                                                 : pocket.y > 320 ? 1.0f
-                                                                                  : -1.0f;
-            const float along = (ux * mx + uy * my) / (toPocket * std::hypot(mx, my));
-            const float mouth = along - (middle ? 0.75f : 0.85f); // below 0: likely to meet the jaws
+            const float mouth = along - (middle ? 0.5f : 0.8f); // below 0: likely to meet the jaws
             const TablePoint ghost{p.x - bl::kBallDiameter * ux / toPocket,
                                    p.y - bl::kBallDiameter * uy / toPocket};
             if (ghost.x < bl::kInnerLeft + bl::kBallRadius || ghost.x > bl::kInnerRight - bl::kBallRadius ||
@@ -166,7 +169,7 @@ std::string suggestBilliard(eng::Node* node) {
             const float vx = ghost.x - c.x, vy = ghost.y - c.y, toGhost = std::hypot(vx, vy);
             if (toGhost < 1) continue;
             const float cut = (vx * ux + vy * uy) / (toGhost * toPocket); // cosine of the cut angle
-            if (cut < 0.4f || !clear(c, ghost, i) || !clear(p, pocket, i)) continue;
+            if (cut < 0.4f || !clear(c, ghost, i) || !clear(p, mouthMid, i)) continue;
             const float score = cut - (toGhost + toPocket) / 3000 + (mouth < 0 ? mouth - 1 : 0);
             if (score <= bestScore) continue;
             bestScore = score;
