@@ -1,5 +1,6 @@
 #include "games/GameFactories.h"
 
+#include "games/billiard/CBilliardLevel.h"
 #include "games/bubble/CBubbleLevel.h"
 #include "games/jigsaw/CJigsawLevel_0.h"
 #include "games/line/CLineLevel.h"
@@ -23,7 +24,7 @@ const GameSceneFactory kGameSceneFactories[] = {
     &CSnakeLevel::createScene, // kGameSnake
     &CJigsawLevel_0::createScene, // kGameJigsaw
     &CStickLevel::createScene, // kGameStick
-    nullptr,                  // kGameBilliard
+    &CBilliardLevel::createScene, // kGameBilliard
 };
 // clang-format on
 static_assert(sizeof kGameSceneFactories / sizeof kGameSceneFactories[0] == kGameCount,

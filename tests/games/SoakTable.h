@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "games/billiard/CBilliardLevel.h"
 #include "games/bubble/CBubbleLevel.h"
 #include "games/jigsaw/CJigsawLevel.h"
 #include "games/line/CLineLevel.h"
@@ -73,6 +74,10 @@ std::string suggestJigsaw(eng::Node* layer);
 std::string checkZumu(eng::Node* layer);
 std::string suggestZumu(eng::Node* layer);
 eng::Scene* createZumuSoakScene(); // the game on a shorter track
+// tests/games/billiard/billiard_soak.cpp
+std::string checkBilliard(eng::Node* layer);
+std::string suggestBilliard(eng::Node* layer);
+eng::Scene* createBilliardSoakScene();
 
 inline const SoakGame kSoakGames[] = {
     {"Link", tg::kGameLink, &tg::CLinkLevel::createScene, &checkLink, &suggestLink},
@@ -84,6 +89,7 @@ inline const SoakGame kSoakGames[] = {
     {"Stick", tg::kGameStick, &tg::CStickLevel::createScene, &checkStick, &suggestStick},
     {"Jigsaw", tg::kGameJigsaw, &tg::CJigsawLevel::createScene, &checkJigsaw, &suggestJigsaw},
     {"Zumu", tg::kGameZumu, &createZumuSoakScene, &checkZumu, &suggestZumu},
+    {"Billiard", tg::kGameBilliard, &createBilliardSoakScene, &checkBilliard, &suggestBilliard},
 };
 
 } // namespace soak

@@ -1,0 +1,383 @@
+#include "games/billiard/CBilliardLevel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/AppGlobals.h"
+#include "engine/actions/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/DrawNode.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/widgets/Button.h"
+
+namespace tg {
+
+namespace {
+
+using namespace billiard;
+
+const char* const kLogTag = "billiard";
+const char* const kTablePicture = "my/bg/billiard.png";
+const char* const kCueBallPicture = "my/btn/bai_qiu.png";
+const char* const kCuePicture = "my/btn/qiu_gan.png";
+const char* const kShootPicture = "my/btn/play.png";
+
+const char* const kBallName = "ball";
+const char* const kCueBallName = "bai_qiu";
+const char* const kPocketName = "dong"; // hole
+const char* const kSinkingName = "sinking";
+const char* const kCheckStopKey = "CheckStop";
+
+constexpr int kPanelOverCueZ = 2;
+constexpr float kPanelAllowance = 150; // the table is centred in the view below the score panel
+constexpr float kBallPictureWidth = 50;
+constexpr int kCircleSegments = 100;
+// "shoot" in a square button as wide as the strip left of the table (87 units): larger sizes are cut off.
+constexpr float kShootTitleSize = 26;
+const eng::Color4F kAimColour{1, 1, 1, 1};
+// The shoot button has no picture of its own for its off state: it is dimmed while the balls roll.
+const eng::Color3B kShootOffTint{140, 140, 140};
+const eng::Color3B kShootOnTint{255, 255, 255};
+
+constexpr eng::PhysicsMaterial kCushionMaterial{0, 1, 0};
+constexpr eng::PhysicsMaterial kPostMaterial{0, 0, 0};
+constexpr eng::PhysicsMaterial kBallMaterial{1, 1, 0};
+
+eng::Vec2 toVec(TablePoint p) { return {p.x, p.y}; }
+
+eng::Vec2 aimDirection(float angle) {
+    const float r = angle * 3.14159265f / 180;
+    return {std::sin(r), std::cos(r)};
+}
+
+void setMasks(eng::PhysicsBody* body, int contactTest) {
+    body->setGravityEnable(false);
+    body->setCategoryBitmask(1);
+    body->setCollisionBitmask(1);
+    body->setContactTestBitmask(contactTest);
+}
+
+eng::Node* addStaticBody(eng::Node* table, std::unique_ptr<eng::PhysicsBody> body, int contactTest,
+                         TablePoint at, int zOrder, const std::string& name = "") {
+    eng::Node* node = eng::Node::create();
+    node->setPosition(toVec(at));
+    body->setDynamic(false);
+    setMasks(body.get(), contactTest);
+    node->setPhysicsBody(std::move(body));
+    table->addChild(node, zOrder, name);
+    return node;
+}
+
+} // namespace
+
+eng::Scene* CBilliardLevel::createScene() { return createLevelScene<CBilliardLevel>(SceneKind::WithPhysics); }
+
+CBilliardLevel* CBilliardLevel::create() { return eng::createNode<CBilliardLevel>(); }
+
+CBilliardLevel::CBilliardLevel() : CLevelFrame(kGameBilliard) {}
+
+TablePoint CBilliardLevel::tablePoint(const eng::Node* node) {
+    const eng::Vec2 p = node->getPosition();
+    return {p.x, p.y};
+}
+
+std::vector<TablePoint> CBilliardLevel::ballPositions() const {
+    std::vector<TablePoint> out;
+    out.reserve(m_vBalls.size());
+    for (const eng::Sprite* b : m_vBalls) out.push_back(tablePoint(b));
+    return out;
+}
+
+bool CBilliardLevel::buildGame() {
+    m_pTable = eng::Sprite::create(kTablePicture);
+    if (m_pTable->getContentSize().width <= 0) {
+        ENG_LOGW(kLogTag, "table picture %s missing: laid out at its expected size", kTablePicture);
+        m_pTable->setContentSize({kTableWidth, kTableHeight});
+    }
+    const eng::Size ts = m_pTable->getContentSize();
+    m_pTable->setPosition(g_vStart.x + g_designSize.width - ts.width / 2,
+                          (g_viewSize.height - kPanelAllowance) / 2);
+    addChild(m_pTable, 1, "billiard");
+    // The cue swings out past the table's top edge: the score panel stays over it.
+    if (eng::Node* panel = getChildByName("score")) panel->setLocalZOrder(kPanelOverCueZ);
+
+    InitShooter();
+    InitTabCollider();
+    InitGameBall();
+
+    m_pDraw = eng::DrawNode::create();
+    m_pDraw->setLineWidth(1);
+    m_pTable->addChild(m_pDraw, 0, "draw");
+    TaiQiuDrawLine();
+
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    auto touches = eng::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
+        if (isGameOver() || m_bMoving) return false;
+        RotateQiuGan(t->getLocation());
+        return true;
+    };
+    touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { RotateQiuGan(t->getLocation()); };
+    touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { RotateQiuGan(t->getLocation()); };
+    dispatcher->addEventListenerWithSceneGraphPriority(std::move(touches), this);
+
+    // The space bar held charges as the shoot button does; its release arrives through gameKey.
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](eng::KeyCode code, eng::Event*) {
+        if (code == eng::KeyCode::KEY_SPACE && !m_power.charging()) pressShoot();
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(std::move(keys), this);
+
+    auto contacts = eng::EventListenerPhysicsContact::create();
+    contacts->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
+    dispatcher->addEventListenerWithSceneGraphPriority(std::move(contacts), this);
+    return true;
+}
+
+void CBilliardLevel::InitShooter() {
+    const eng::Size ts = m_pTable->getContentSize();
+    const eng::Vec2 tc = m_pTable->getPosition();
+    const float strip = g_designSize.width - ts.width; // left of the table
+    const float left = g_vStart.x;
+
+    const float barW = strip - 30, barH = ts.height - (strip - 20) - 15;
+    m_pBar = eng::LayerColor::create({0, 0, 0, 128}, barW, barH);
+    m_pBar->setIgnoreAnchorPointForPosition(false);
+    m_pBar->setAnchorPoint({0.5f, 0.5f});
+    m_pBar->setPosition(left + 15 + barW / 2, tc.y + ts.height / 2 - barH / 2);
+    addChild(m_pBar, 1, "jindu1");
+
+    m_pFill = eng::LayerColor::create({255, 0, 0, 200}, barW, PowerBar::kMinFill);
+    m_pFill->setIgnoreAnchorPointForPosition(false);
+    m_pFill->setAnchorPoint({0.5f, 0});
+    m_pFill->setPosition(barW / 2, 0);
+    m_pBar->addChild(m_pFill, 1, "jindu2");
+    m_power = PowerBar(barH);
+
+    const float side = strip - 20;
+    m_pShoot = eng::Button::create(kShootPicture);
+    m_pShoot->setScale9Enabled(true);
+    m_pShoot->setContentSize({side, side});
+    m_pShoot->setPosition({left + 10 + side / 2, tc.y - ts.height / 2 + side / 2});
+    m_pShoot->setTitleFontName(kFontFile);
+    m_pShoot->setTitleFontSize(kShootTitleSize);
+    m_pShoot->setTitleColor({235, 235, 235});
+    m_pShoot->setTitleAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    m_pShoot->setTitleText("shoot");
+    m_pShoot->setSwallowTouches(false);
+    m_pShoot->addTouchEventListener(
+        [this](eng::Node* sender, eng::Widget::TouchEventType type) { touchEvent(sender, type); });
+    addChild(m_pShoot, 1, "shoot");
+}
+
+void CBilliardLevel::InitTabCollider() {
+    for (const Cushion& c : kCushions) {
+        std::vector<eng::Vec2> corners;
+        for (TablePoint p : c.corners) corners.push_back(toVec(p));
+        addStaticBody(m_pTable, eng::PhysicsBody::createPolygon(corners, kCushionMaterial), 0, {}, 0);
+    }
+    for (TablePoint p : kPockets)
+        addStaticBody(m_pTable, eng::PhysicsBody::createCircle(kPocketRadius, kPostMaterial), 1, p, 1,
+                      kPocketName);
+    for (TablePoint p : kBackstops)
+        addStaticBody(m_pTable, eng::PhysicsBody::createCircle(kBackstopRadius, kPostMaterial), 0, p, 0);
+}
+
+eng::Sprite* CBilliardLevel::makeBall(const std::string& picture, TablePoint at) {
+    auto* ball = eng::Sprite::create(picture);
+    float w = ball->getContentSize().width;
+    if (w <= 0) {
+        ENG_LOGW(kLogTag, "ball picture %s missing: its body keeps the usual size", picture.c_str());
+        w = kBallPictureWidth;
+    }
+    ball->setPosition(toVec(at));
+    ball->setScale(kBallScale);
+    auto body = eng::PhysicsBody::createCircle(w / 2, kBallMaterial);
+    setMasks(body.get(), 1);
+    body->setRotationEnable(false);
+    body->setLinearDamping(1);
+    ball->setPhysicsBody(std::move(body));
+    return ball;
+}
+
+void CBilliardLevel::InitGameBall() {
+    const float tw = m_pTable->getContentSize().width;
+    const TablePoint cueAt{tw / 2, kCueBallStartY};
+    m_pCueBall = makeBall(kCueBallPicture, cueAt);
+    m_pTable->addChild(m_pCueBall, 1, kCueBallName);
+
+    std::vector<TablePoint> seen;
+    const int rack = std::clamp(rackSize(), 0, kRackSize);
+    for (int i = 0; i < rack; ++i) {
+        char picture[32];
+        std::snprintf(picture, sizeof picture, "my/bubble/2/%d.png", rackPicture(i));
+        const TablePoint at = rackPosition(i, tw);
+        m_vBalls.push_back(makeBall(picture, at));
+        seen.push_back(at);
+    }
+    m_rest = RestWatch(cueAt, std::move(seen));
+    // On the table balls of one picture follow each other, so that they are drawn together.
+    for (int p = 0; p < kBallPictures; ++p)
+        for (int i = p; i < rack; i += kBallPictures) m_pTable->addChild(m_vBalls[i], 1, kBallName);
+
+    m_pCue = eng::Sprite::create(kCuePicture);
+    const float ch = m_pCue->getContentSize().height;
+    m_pCue->setAnchorPoint({0.5f, ch > 0 ? 1 + kCueTipGap / ch : 1});
+    m_pCue->setPosition(toVec(cueAt));
+    m_pCue->setRotation(m_fAngle);
+    m_pTable->addChild(m_pCue, 1, "qiu_gan");
+}
+
+void CBilliardLevel::RotateQiuGan(const eng::Vec2& point) {
+    if (!canAim() || !m_pTable->getBoundingBox().containsPoint(point)) return;
+    const eng::Vec2 q = m_pTable->convertToNodeSpace(point);
+    aimAt(cueAngleToward(tablePoint(m_pCueBall), {q.x, q.y}));
+}
+
+bool CBilliardLevel::aimAt(float angle) {
+    if (!canAim()) return false;
+    m_fAngle = normalizeAngle(angle);
+    m_pCue->setRotation(m_fAngle);
+    TaiQiuDrawLine();
+    return true;
+}
+
+void CBilliardLevel::TaiQiuDrawLine() {
+    const TablePoint c = tablePoint(m_pCueBall);
+    m_aim = aimLine(c, m_fAngle, ballPositions());
+    m_nWallCode = m_aim.wall;
+    m_pDraw->clear();
+    m_pDraw->drawLine(toVec(c), toVec(m_aim.ghost), kAimColour);
+    m_pDraw->drawCircle(toVec(m_aim.ghost), kBallRadius, 0, kCircleSegments, false, kAimColour);
+}
+
+void CBilliardLevel::touchEvent(eng::Node*, eng::Widget::TouchEventType type) {
+    switch (type) {
+    case eng::Widget::TouchEventType::BEGAN:
+        PlaySoundAndMusic(kSoundClick);
+        pressShoot();
+        return;
+    case eng::Widget::TouchEventType::ENDED: releaseShoot(); return;
+    default: return; // a release off the button leaves the bar sweeping
+    }
+}
+
+bool CBilliardLevel::pressShoot() {
+    if (!canAim()) return false;
+    m_power.setCharging(true);
+    return true;
+}
+
+bool CBilliardLevel::releaseShoot() {
+    if (!canAim()) return false;
+    m_power.setCharging(false);
+    m_bStriking = true;
+    const eng::Vec2 p = m_pCueBall->getPosition();
+    m_pCue->setPosition(p);
+    m_pCue->runAction(eng::Sequence::create(
+        eng::MoveTo::create(kStrikeSeconds, p - aimDirection(m_fAngle) * kStrikePull),
+        eng::MoveTo::create(kStrikeSeconds, p), eng::CallFunc::create([this] { fire(); })));
+    return true;
+}
+
+void CBilliardLevel::fire() {
+    const float speed = m_power.shotSpeed();
+    m_power.reset();
+    showFill();
+    m_pCueBall->getPhysicsBody()->setVelocity(aimDirection(m_fAngle) * speed);
+    m_bStriking = false;
+    m_bMoving = true;
+    m_pCue->setVisible(false);
+    m_pDraw->clear();
+    m_pShoot->setEnabled(false);
+    m_pShoot->setColor(kShootOffTint);
+    schedule([this](float dt) { CheckStop(dt); }, kCheckStopKey, RestWatch::kIntervalSeconds);
+}
+
+void CBilliardLevel::showFill() { m_pFill->setContentSize({m_pBar->getContentSize().width, m_power.fill()}); }
+
+void CBilliardLevel::gameTick(float dt) {
+    if (!m_power.charging()) return;
+    m_power.tick(dt);
+    showFill();
+}
+
+void CBilliardLevel::CheckStop(float) {
+    // A ball still shrinking into its pocket is not at rest: the game must not wait for a shot after it.
+    if (m_nSinking > 0) return;
+    if (!m_rest.check(tablePoint(m_pCueBall), ballPositions())) return;
+    for (eng::Sprite* b : m_vBalls) b->getPhysicsBody()->setVelocity({});
+    m_pCueBall->getPhysicsBody()->setVelocity({});
+    unschedule(kCheckStopKey);
+    if (isGameOver()) return; // the clock ran out while the balls rolled
+    if (m_vBalls.empty()) {
+        endGame();
+        return;
+    }
+    backToAiming();
+}
+
+void CBilliardLevel::backToAiming() {
+    m_pCue->setPosition(m_pCueBall->getPosition());
+    m_pCue->setVisible(true);
+    m_bMoving = false;
+    TaiQiuDrawLine();
+    m_pShoot->setEnabled(true);
+    m_pShoot->setColor(kShootOnTint);
+}
+
+bool CBilliardLevel::onContactBegin(eng::PhysicsContact& contact) {
+    eng::Node* a = contact.getNodeA();
+    eng::Node* b = contact.getNodeB();
+    if (!a || !b) return true;
+    if (a->getName() == kPocketName) std::swap(a, b);
+    if (a->getName() == kBallName && b->getName() == kPocketName) pot(static_cast<eng::Sprite*>(a), b);
+    return true;
+}
+
+void CBilliardLevel::pot(eng::Sprite* ball, eng::Node* pocket) {
+    eng::PhysicsBody* body = ball->getPhysicsBody();
+    body->setVelocity({});
+    body->removeAllShapes(); // in the hole it touches nothing, and is never potted twice
+    ball->setName(kSinkingName);
+    ++m_nSinking;
+    ball->runAction(eng::Sequence::create(eng::MoveTo::create(kSinkMoveSeconds, pocket->getPosition()),
+                                          eng::ScaleTo::create(kSinkShrinkSeconds, 0.05f),
+                                          eng::CallFunc::create([this, ball] { ballSunk(ball); }),
+                                          eng::RemoveSelf::create()));
+    PlaySoundAndMusic(kSoundClick);
+}
+
+void CBilliardLevel::ballSunk(eng::Sprite* ball) {
+    auto it = std::find(m_vBalls.begin(), m_vBalls.end(), ball);
+    if (it != m_vBalls.end()) {
+        m_rest.remove(static_cast<int>(it - m_vBalls.begin()));
+        m_vBalls.erase(it);
+    }
+    --m_nSinking;
+}
+
+void CBilliardLevel::gameKey(int keyCode) {
+    if (keyCode == static_cast<int>(eng::KeyCode::KEY_SPACE)) releaseShoot();
+}
+
+bool CBilliardLevel::applyMove(std::string_view text) {
+    const std::optional<BilliardMove> move = parseBilliardMove(text);
+    if (!move) {
+        ENG_LOGW(kLogTag, "not a billiards move: \"%.*s\"", static_cast<int>(text.size()), text.data());
+        return false;
+    }
+    if (!aimAt(move->angle)) return false;
+    if (move->kind == BilliardMove::Kind::Aim) return true;
+    m_power.setPower(move->power);
+    showFill();
+    return releaseShoot();
+}
+
+} // namespace tg
