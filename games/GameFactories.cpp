@@ -15,15 +15,15 @@ namespace tg {
 
 // clang-format off
 const GameSceneFactory kGameSceneFactories[] = {
-    &CMatchLevel::createScene, // kGameMatch
-    &CTetrisLevel::createScene, // kGameTetris
-    &CLinkLevel::createScene, // kGameLink
-    &CBubbleLevel::createScene, // kGameBubble
-    &CZumuLevel::createScene,  // kGameZumu
-    &CLineLevel::createScene,  // kGameLine
-    &CSnakeLevel::createScene, // kGameSnake
+    &CMatchLevel::createScene,    // kGameMatch
+    &CTetrisLevel::createScene,   // kGameTetris
+    &CLinkLevel::createScene,     // kGameLink
+    &CBubbleLevel::createScene,   // kGameBubble
+    &CZumuLevel::createScene,     // kGameZumu
+    &CLineLevel::createScene,     // kGameLine
+    &CSnakeLevel::createScene,    // kGameSnake
     &CJigsawLevel_0::createScene, // kGameJigsaw
-    &CStickLevel::createScene, // kGameStick
+    &CStickLevel::createScene,    // kGameStick
     &CBilliardLevel::createScene, // kGameBilliard
 };
 // clang-format on

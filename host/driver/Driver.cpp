@@ -145,7 +145,7 @@ private:
         if (!runtime_.isLaunched()) return error("not launched: send launch first");
         if (cmd == "step" || cmd == "wait") return step(c);
         if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap") return touch(c);
-        if (cmd == "key") return key(c);
+        if (cmd == "key" || cmd == "keydown") return key(c);
         if (cmd == "tree") return n ? noArgs() : tree();
         if (cmd == "globals") return n ? noArgs() : globals();
         if (cmd == "find") return find(c.rest);
@@ -221,8 +221,11 @@ private:
     std::string key(const Command& c) {
         long long code = 0;
         if (c.args.size() != 1 || !parseWhole(c.args[0], 0, 100000, code))
-            return error("key needs one whole key code");
-        runtime_.keyReleased(static_cast<eng::KeyCode>(code));
+            return error(c.word + " needs one whole key code");
+        if (c.word == "keydown")
+            runtime_.keyPressed(static_cast<eng::KeyCode>(code));
+        else
+            runtime_.keyReleased(static_cast<eng::KeyCode>(code));
         return ok();
     }
 
