@@ -36,12 +36,18 @@ constexpr int kTransitionCount = 34;
 
 bool storedBool(const char* key) { return eng::UserDefault::getInstance().getBoolForKey(key, true); }
 
+// Built from the shader files once and shared by every grey sprite: a program of its own per sprite would
+// be compiled at its first draw (a visible hitch on software GL each time a game deals its grey tiles) and
+// break the sprites' batching. The renderer rebuilds it for a new context by itself.
 std::shared_ptr<eng::GLProgram> grayProgram() {
+    constexpr const char* kKey = "tg.gray";
+    auto& cache = eng::GLProgramCache::getInstance();
+    if (auto cached = cache.getGLProgram(kKey)) return cached;
     auto p = eng::GLProgram::createWithFilenames("my/shader/gray.vsh", "my/shader/gray.fsh");
     p->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_POSITION, eng::GLProgram::VERTEX_ATTRIB_POSITION);
     p->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_COLOR, eng::GLProgram::VERTEX_ATTRIB_COLOR);
     p->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_TEX_COORD, eng::GLProgram::VERTEX_ATTRIB_TEX_COORD);
-    p->link();
+    if (p->link()) cache.addGLProgram(p, kKey); // a missing shader file is tried again next time
     p->updateUniforms();
     return p;
 }

@@ -1,8 +1,9 @@
 // Every game of the soak table played by its simple player for 3,600 frames (a minute of play), headless
 // with the real renderer on an offscreen GL ES context. Reported per frame: the main thread's update time
 // (scheduler, actions, physics, game logic) and draw-submission time (walking the scene and issuing GL
-// calls, without waiting for the GPU), each as mean and 99th percentile in microseconds, and the draw calls.
-// A game that ends is refreshed at once, so the minute is all play.
+// calls, without waiting for the GPU; the swap after each frame is outside the timing), each as mean and 99th
+// percentile in microseconds, and the draw calls. A game that ends is refreshed at once, so the minute is all
+// play.
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +75,7 @@ void BM_GamePlay(benchmark::State& state, const soak::SoakGame* game) {
     options.seed = 7;
     std::filesystem::remove(options.storePath);
 
+    eng::SdlWindowView* window = view.get(); // owned by the director once launched
     std::vector<double> update, draw, calls;
     for (auto _ : state) {
         eng::Runtime runtime(options);
@@ -96,12 +98,16 @@ void BM_GamePlay(benchmark::State& state, const soak::SoakGame* game) {
                 const std::string move = game->suggest(level);
                 if (!move.empty()) level->playMove(move);
             }
+            window->beginFrame();
             const Clock::time_point t0 = Clock::now();
             d->step(eng::Runtime::kFrameSeconds);
             const Clock::time_point t1 = Clock::now();
             renderer->resetStats();
             if (eng::Scene* scene = d->getRunningScene()) renderer->renderFrame(scene);
             const Clock::time_point t2 = Clock::now();
+            // As the window does: the frame is finished before the next begins, so no GPU work piles up to
+            // land on a later frame's timing (a label's upload would otherwise wait for a second of frames).
+            window->swapBuffers();
             update.push_back(micros(t1 - t0));
             draw.push_back(micros(t2 - t1));
             calls.push_back(renderer->getDrawCalls());

@@ -123,9 +123,10 @@ std::string suggestLine(eng::Node* node) {
         grow(m, chain, best);
     }
     if (best.size() < 3) return {};
-    std::string move = "chain";
-    for (int c : best) move += " " + std::to_string(c);
-    return move;
+    std::ostringstream move;
+    move << "chain";
+    for (int c : best) move << ' ' << c;
+    return move.str();
 }
 
 } // namespace soak
