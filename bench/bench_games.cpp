@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -56,38 +58,54 @@ tg::CLevelFrame* runningLevel() {
     return nullptr;
 }
 
+// One window, renderer and application for the whole run, kept to the end of the process: closing the last
+// GL window unloads the driver, and the rows after it would draw nothing.
+struct Session {
+    eng::SdlWindowView* window = nullptr;
+    std::unique_ptr<eng::Renderer> renderer;
+    std::unique_ptr<eng::Runtime> runtime;
+    std::string error;
+};
+
+Session& session() {
+    static Session* s = [] {
+        auto* s = new Session;
+        eng::WindowOptions wo;
+        wo.frame = eng::Size(450, 800);
+        wo.hidden = true;
+        auto view = eng::SdlWindowView::create(wo, &s->error);
+        if (!view) return s;
+        s->window = view.get();
+        s->renderer = std::make_unique<eng::Renderer>();
+        eng::installTransitionPainter();
+        eng::RuntimeOptions options;
+        options.assetRoot = TG_ASSET_ROOT;
+        options.storePath = (std::filesystem::temp_directory_path() / "tg-bench-games.store").string();
+        options.startHook = &eng::applicationStartHook;
+        options.seed = 7;
+        std::filesystem::remove(options.storePath);
+        s->runtime = std::make_unique<eng::Runtime>(options);
+        if (!s->runtime->launch(std::move(view))) s->error = "the application did not launch";
+        // The frame is drawn by hand below, to time it apart from the update.
+        eng::Director::getInstance()->setRenderer(nullptr);
+        return s;
+    }();
+    return *s;
+}
+
 void BM_GamePlay(benchmark::State& state, const soak::SoakGame* game) {
-    eng::WindowOptions wo;
-    wo.frame = eng::Size(450, 800);
-    wo.hidden = true;
-    std::string why;
-    auto view = eng::SdlWindowView::create(wo, &why);
-    if (!view) {
-        state.SkipWithError(("no GL ES context: " + why).c_str());
+    Session& s = session();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
         return;
     }
-    auto renderer = std::make_unique<eng::Renderer>();
-    eng::installTransitionPainter();
-    eng::RuntimeOptions options;
-    options.assetRoot = TG_ASSET_ROOT;
-    options.storePath = (std::filesystem::temp_directory_path() / "tg-bench-games.store").string();
-    options.startHook = &eng::applicationStartHook;
-    options.seed = 7;
-    std::filesystem::remove(options.storePath);
-
-    eng::SdlWindowView* window = view.get(); // owned by the director once launched
+    auto* d = eng::Director::getInstance();
     std::vector<double> update, draw, calls;
     for (auto _ : state) {
-        eng::Runtime runtime(options);
-        if (!runtime.launch(std::move(view))) {
-            state.SkipWithError("the application did not launch");
-            break;
-        }
-        auto* d = eng::Director::getInstance();
-        d->setRenderer(nullptr); // the frame is drawn by hand below, to time it apart from the update
+        eng::Random::shared().setSeed(7);
         tg::g_ePlayType = game->gameIndex;
         d->replaceScene(game->createScene());
-        runtime.step(1);
+        s.runtime->step(1);
         update.clear(), draw.clear(), calls.clear();
         for (int frame = 0; frame < kFrames; ++frame) {
             tg::CLevelFrame* level = runningLevel();
@@ -98,22 +116,21 @@ void BM_GamePlay(benchmark::State& state, const soak::SoakGame* game) {
                 const std::string move = game->suggest(level);
                 if (!move.empty()) level->playMove(move);
             }
-            window->beginFrame();
+            s.window->beginFrame();
             const Clock::time_point t0 = Clock::now();
             d->step(eng::Runtime::kFrameSeconds);
             const Clock::time_point t1 = Clock::now();
-            renderer->resetStats();
-            if (eng::Scene* scene = d->getRunningScene()) renderer->renderFrame(scene);
+            s.renderer->resetStats();
+            if (eng::Scene* scene = d->getRunningScene()) s.renderer->renderFrame(scene);
             const Clock::time_point t2 = Clock::now();
             // As the window does: the frame is finished before the next begins, so no GPU work piles up to
-            // land on a later frame's timing (a label's upload would otherwise wait for a second of frames).
-            window->swapBuffers();
+            // land on a later frame's timing.
+            s.window->swapBuffers();
+            glFinish(); // an offscreen surface's swap does not wait: wait here, outside the timing
             update.push_back(micros(t1 - t0));
             draw.push_back(micros(t2 - t1));
-            calls.push_back(renderer->getDrawCalls());
+            calls.push_back(s.renderer->getDrawCalls());
         }
-        d->purge();
-        view = nullptr;
     }
     const Summary u = summarise(update), dr = summarise(draw), c = summarise(calls);
     state.counters["update_mean_us"] = u.mean;
@@ -121,7 +138,6 @@ void BM_GamePlay(benchmark::State& state, const soak::SoakGame* game) {
     state.counters["draw_mean_us"] = dr.mean;
     state.counters["draw_p99_us"] = dr.p99;
     state.counters["draw_calls"] = c.mean;
-    eng::uninstallTransitionPainter();
 }
 
 const bool kRegistered = [] {
