@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 TEST_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-.PHONY: play test bench deps configure build build-asan assets-sheet format-check screens clean web web-serve
+.PHONY: play test bench deps configure build build-asan assets-sheet format-check screens clean web web-serve web-figures
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -79,6 +79,10 @@ web: deps
 
 web-serve: web
 	/usr/bin/python3 host/web/serve.py --root build-web/site --port $(WEB_PORT)
+
+# Sizes, the first menu frame and frame costs of the page in headless Chromium (bench/web_figures.py).
+web-figures: web build
+	$(TEST_ENV) /usr/bin/python3 bench/web_figures.py --site build-web/site --app build/tengames
 
 clean:
 	rm -rf build build-asan build-bench build-web

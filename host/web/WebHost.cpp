@@ -46,9 +46,12 @@ void registerWebHost() {
     });
     host.registerMethod(activity, "showLeaderboard", "()V",
                         [](const eng::HostCall&) { tgPageShowScores(leaderboardText().c_str()); });
-    host.registerMethod(activity, "openMarket", "()V", [](const eng::HostCall&) { tgPageOpenTab(kMarketUrl); });
-    host.registerMethod(kHostPickerClass, "openPhoto", "()V", [](const eng::HostCall&) { tgPagePickImage(0); });
-    host.registerMethod(kHostPickerClass, "openCamera", "()V", [](const eng::HostCall&) { tgPagePickImage(1); });
+    host.registerMethod(activity, "openMarket", "()V",
+                        [](const eng::HostCall&) { tgPageOpenTab(kMarketUrl); });
+    host.registerMethod(kHostPickerClass, "openPhoto", "()V",
+                        [](const eng::HostCall&) { tgPagePickImage(0); });
+    host.registerMethod(kHostPickerClass, "openCamera", "()V",
+                        [](const eng::HostCall&) { tgPagePickImage(1); });
 }
 
 } // namespace tg
