@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 TEST_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-.PHONY: play test bench deps configure build build-asan assets-sheet format-check screens clean
+.PHONY: play test bench deps configure build build-asan assets-sheet format-check screens clean web web-serve web-figures
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -43,7 +43,8 @@ SOURCES = $(shell find engine app ui games root host tests bench -name '*.cpp' -
 format-check: deps
 	@clang-format --dry-run -Werror $(SOURCES) && echo "format: ok"
 
-test: format-check build build-asan
+# The web build comes first: the normal build's tests include the real browser test of its page.
+test: format-check web build build-asan
 	cd build && $(TEST_ENV) ctest --output-on-failure -j$(JOBS)
 	cd build-asan && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS)
@@ -64,5 +65,24 @@ screens: build
 	  grep -v '^#' "$$script" | $(TEST_ENV) ./build/tengames --drive --seed 3 | grep -q '"ok":false' && { echo "$$script failed"; exit 1; }; \
 	done; true
 
+# The games in a browser: Emscripten from Debian, the libraries built once from Debian's source packages
+# into build-web/prefix (kept across builds), the page in build-web/site.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB_PORT ?= 8450
+web: deps
+	@host/web/install-deps.sh
+	@$(WEB_ENV) JOBS=$(JOBS) host/web/build-libs.sh $(CURDIR)/build-web $(CURDIR)/build-web/prefix
+	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTENGAMES_WERROR=ON \
+	  -DTENGAMES_WEB_PREFIX=$(CURDIR)/build-web/prefix >/dev/null
+	@$(WEB_ENV) cmake --build build-web -j$(JOBS)
+	@echo "web: the page is in build-web/site; serve it with: make web-serve (http://127.0.0.1:$(WEB_PORT)/)"
+
+web-serve: web
+	/usr/bin/python3 host/web/serve.py --root build-web/site --port $(WEB_PORT)
+
+# Sizes, the first menu frame and frame costs of the page in headless Chromium (bench/web_figures.py).
+web-figures: web build
+	$(TEST_ENV) /usr/bin/python3 bench/web_figures.py --site build-web/site --app build/tengames
+
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-web

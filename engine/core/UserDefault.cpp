@@ -466,7 +466,13 @@ bool UserDefault::saveLocked() const {
     if (saveFailing_) ENG_LOGI("store", "%s is saved again", path_.c_str());
     saveFailing_ = false;
     stale_ = false;
+    ++saves_;
     return true;
+}
+
+uint64_t UserDefault::saveCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return saves_;
 }
 
 } // namespace eng

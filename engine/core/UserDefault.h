@@ -17,6 +17,7 @@
 // read, moved or replaced, and the store then keeps its values in memory only. Temporary files left by a
 // writer killed before its rename are removed on load.
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -51,6 +52,9 @@ public:
     bool saveIfStale();
     // The disk has every value.
     bool isSaved() const;
+    // Saves that reached the disk so far: a host that copies the disk elsewhere (the browser's database)
+    // copies when it grows.
+    uint64_t saveCount() const;
 
     // Opens and closes a batch (they nest); closing the outermost saves what the batch wrote.
     void beginBatch();
@@ -87,6 +91,7 @@ private:
     mutable bool refused_ = false;     // the path is not a regular file: never touched
     int batchDepth_ = 0;
     bool pending_ = false; // written in memory, not yet saved
+    mutable uint64_t saves_ = 0;
 };
 
 } // namespace eng

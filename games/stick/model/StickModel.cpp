@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <string>
 
 namespace tg {
 
@@ -61,9 +63,16 @@ StickMove parseStickMove(std::string_view text) {
     constexpr std::string_view kStick = "stick ";
     if (!text.starts_with(kStick)) return {};
     const std::string_view number = trim(text.substr(kStick.size()));
-    float length = 0;
-    const auto [end, err] = std::from_chars(number.data(), number.data() + number.size(), length);
-    if (err != std::errc() || end != number.data() + number.size() || !std::isfinite(length) || length < 0)
+    // A plain decimal number: strtof alone would also take padding, a sign, hex and "inf". (The web build's
+    // standard library has no floating-point from_chars.)
+    if (number.empty() || number.front() == '+' || number.front() == '-' ||
+        number.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+        return {};
+    const std::string digits(number);
+    char* end = nullptr;
+    errno = 0;
+    const float length = std::strtof(digits.c_str(), &end);
+    if (errno == ERANGE || end != digits.c_str() + digits.size() || !std::isfinite(length) || length < 0)
         return {};
     return {StickMove::Kind::Stick, length};
 }

@@ -167,6 +167,25 @@ TEST(StoreTest, AFailedSaveIsReportedOnceRetriedAndNeverAnsweredAsSuccess) {
     }
 }
 
+// The web front end copies the store into the browser's database whenever this count grows.
+TEST(StoreTest, SaveCountGrowsOncePerSaveThatReachedTheDisk) {
+    TempDir dir;
+    store().setFilePath(dir.file("store.txt"));
+    const uint64_t start = store().saveCount();
+    store().setIntegerForKey("score_2", 1);
+    EXPECT_EQ(store().saveCount(), start + 1);
+    {
+        UserDefault::Batch batch;
+        for (int n = 2; n <= 4; ++n) store().setIntegerForKey("score_2", n);
+        EXPECT_EQ(store().saveCount(), start + 1) << "nothing saved before the batch closes";
+    }
+    EXPECT_EQ(store().saveCount(), start + 2) << "one save for the whole batch";
+
+    store().setFilePath(dir.file("missing/store.txt"));
+    EXPECT_FALSE(store().setIntegerForKey("score_2", 5));
+    EXPECT_EQ(store().saveCount(), start + 2) << "a failed save is no save";
+}
+
 TEST(StoreTest, ASymlinkedStoreIsWrittenThroughToItsTarget) {
     TempDir dir;
     const std::string target = dir.file("real.txt");

@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"stick -4", K::None, 0}, MoveCase{"stick nan", K::None, 0},
                       MoveCase{"stick inf", K::None, 0}, MoveCase{"stick 1e99", K::None, 0},
                       MoveCase{"stick 12x", K::None, 0}, MoveCase{"stick 1 2", K::None, 0},
+                      MoveCase{"stick 1.5e2", K::Stick, 150}, MoveCase{"stick +5", K::None, 0},
+                      MoveCase{"stick 0x10", K::None, 0}, MoveCase{"stick 1e", K::None, 0},
                       MoveCase{"holdx", K::None, 0}, MoveCase{"", K::None, 0}),
     [](const auto& info) {
         return caseName(std::to_string(info.index) + "_" + (info.param.text[0] ? info.param.text : "empty"));

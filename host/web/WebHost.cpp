@@ -1,0 +1,57 @@
+#include "host/web/WebHost.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "app/LeaderboardText.h"
+#include "engine/core/HostBridge.h"
+#include "engine/core/Log.h"
+#include "tg_build_settings.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, tgPageShowScores, (const char* text), { Module.tgShowScores(UTF8ToString(text)); });
+EM_JS(void, tgPageOpenTab, (const char* url), { Module.tgOpenTab(UTF8ToString(url)); });
+EM_JS(void, tgPagePickImage, (int camera), { Module.tgPickImage(!!camera); });
+// clang-format on
+
+} // namespace
+
+extern "C" {
+
+// The page wrote the chosen picture into the file system: the same callback a phone's host calls.
+EMSCRIPTEN_KEEPALIVE void tg_web_image_saved(const char* path) {
+    eng::HostBridge::getInstance().callNative("onImageSaved", {path ? std::string(path) : std::string()});
+}
+
+} // extern "C"
+
+namespace tg {
+
+void registerWebHost() {
+    auto& host = eng::HostBridge::getInstance();
+    const std::string activity = kHostActivityClass;
+    host.registerMethod(activity, "ShowInterstitial", "()V", [](const eng::HostCall&) {
+        ENG_LOGD("host", "no advertising on the web (ShowInterstitial)");
+    });
+    host.registerMethod(activity, "CheckLoad", "()V", [](const eng::HostCall&) {
+        ENG_LOGD("host", "no advertising on the web (CheckLoad)");
+    });
+    host.registerMethod(activity, "submitScore", "(Ljava/lang/String;J)V", [](const eng::HostCall& c) {
+        if (!c.args.strings.empty() && !c.args.longs.empty())
+            ENG_LOGD("host", "score %lld for %s", static_cast<long long>(c.args.longs[0]),
+                     c.args.strings[0].c_str());
+    });
+    host.registerMethod(activity, "showLeaderboard", "()V",
+                        [](const eng::HostCall&) { tgPageShowScores(leaderboardText().c_str()); });
+    host.registerMethod(activity, "openMarket", "()V",
+                        [](const eng::HostCall&) { tgPageOpenTab(kMarketUrl); });
+    host.registerMethod(kHostPickerClass, "openPhoto", "()V",
+                        [](const eng::HostCall&) { tgPagePickImage(0); });
+    host.registerMethod(kHostPickerClass, "openCamera", "()V",
+                        [](const eng::HostCall&) { tgPagePickImage(1); });
+}
+
+} // namespace tg

@@ -1,0 +1,148 @@
+// The browser's front end: the application in a canvas that fills the page, one frame per animation
+// frame of the browser. The page (host/web/page) mounts the browser's database over the per-user folder
+// before main runs, and copies the store back into it after every save.
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/audio/MixerBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/HostBridge.h"
+#include "engine/core/Log.h"
+#include "engine/core/UserDefault.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DesktopLoop.h"
+#include "engine/platform/Runtime.h"
+#include "engine/platform/SdlWindowView.h"
+#include "engine/render/Renderer.h"
+#include "engine/transitions/TransitionPainter.h"
+#include "host/web/WebHost.h"
+
+namespace {
+
+// Everything the frames need; it lives as long as the page (main returns while the browser runs frames).
+struct WebApp {
+    std::unique_ptr<eng::Renderer> renderer;
+    std::unique_ptr<eng::Runtime> runtime;
+    std::unique_ptr<eng::DesktopLoop> loop;
+    double last = 0;
+    uint64_t saves = 0;
+    bool shown = false;
+    // The page's own timer over the work of each frame, for the frame-cost figure.
+    double spentMs = 0;
+    uint64_t frames = 0;
+    double since = 0;
+};
+
+WebApp* g_app = nullptr;
+
+// clang-format off
+EM_JS(void, tgPageStoreSaved, (), { Module.tgStoreSaved(); });
+EM_JS(void, tgPageFirstFrame, (double ms), { Module.tgFirstFrame(ms); });
+EM_JS(void, tgPageClosed, (), { Module.tgClosed(); });
+EM_JS(double, tgPageSeed, (), { return Module.tgSeed(); });
+// clang-format on
+
+void frame() {
+    WebApp& app = *g_app;
+    const double now = emscripten_get_now();
+    const float dt = static_cast<float>((now - app.last) / 1000.0);
+    app.last = now;
+    app.loop->frame(dt);
+    app.spentMs += emscripten_get_now() - now;
+    ++app.frames;
+    if (!app.shown && app.loop->framesShown() > 0) {
+        app.shown = true;
+        tgPageFirstFrame(now);
+    }
+    const uint64_t saves = eng::UserDefault::getInstance().saveCount();
+    if (saves != app.saves) {
+        app.saves = saves;
+        tgPageStoreSaved();
+    }
+    if (eng::Director::getInstance()->isEnded()) {
+        // The player left through the exit dialog: the page says so and offers to start again.
+        emscripten_cancel_main_loop();
+        tgPageClosed();
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// The browser's back gesture (the page catches it as a history step) is the back key.
+EMSCRIPTEN_KEEPALIVE void tg_web_back() {
+    if (!g_app) return;
+    g_app->runtime->keyPressed(eng::KeyCode::KEY_BACK);
+    g_app->runtime->keyReleased(eng::KeyCode::KEY_BACK);
+}
+
+// Frame cost since the last reset: mean milliseconds of work a frame, and frames a second.
+EMSCRIPTEN_KEEPALIVE void tg_web_cost_reset() {
+    if (!g_app) return;
+    g_app->spentMs = 0;
+    g_app->frames = 0;
+    g_app->since = emscripten_get_now();
+}
+EMSCRIPTEN_KEEPALIVE double tg_web_cost_ms() {
+    return g_app && g_app->frames ? g_app->spentMs / static_cast<double>(g_app->frames) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double tg_web_cost_fps() {
+    if (!g_app || !g_app->frames) return 0;
+    const double seconds = (emscripten_get_now() - g_app->since) / 1000.0;
+    return seconds > 0 ? static_cast<double>(g_app->frames) / seconds : 0;
+}
+
+} // extern "C"
+
+int main() {
+    eng::RuntimeOptions options;
+    options.startHook = &eng::applicationStartHook;
+    options.seed = static_cast<uint64_t>(tgPageSeed());
+    options.assetRoot = "/";
+
+    if (!eng::Application::getInstance()) options.startHook();
+    if (auto* app = eng::Application::getInstance()) app->initGLContextAttrs();
+
+    // The page's style sizes the canvas to the viewport; SDL takes that size, times devicePixelRatio.
+    std::string why;
+    std::unique_ptr<eng::SdlWindowView> view = eng::SdlWindowView::create(eng::WindowOptions{}, &why);
+    if (!view) {
+        ENG_LOGE("web", "%s", why.c_str());
+        return 1;
+    }
+    auto* app = new WebApp; // lives as long as the page
+    app->renderer = std::make_unique<eng::Renderer>();
+    if (!app->renderer->isReady()) {
+        ENG_LOGE("web", "this browser's WebGL cannot draw our pictures");
+        return 1;
+    }
+    eng::Director::getInstance()->setRenderer(app->renderer.get());
+    eng::installTransitionPainter();
+    eng::SimpleAudioEngine::getInstance()->setBackend(std::make_unique<eng::MixerBackend>());
+    tg::registerWebHost();
+
+    eng::SdlWindowView* window = view.get();
+    app->runtime = std::make_unique<eng::Runtime>(options);
+    if (!app->runtime->launch(std::move(view))) {
+        ENG_LOGE("web", "the application did not launch");
+        return 1;
+    }
+    eng::Size f = eng::Director::getInstance()->getOpenGLView()->getFrameSize();
+    ENG_LOGI("web", "frame %.0fx%.0f pixels", f.width, f.height);
+    app->loop = std::make_unique<eng::DesktopLoop>(*app->runtime, window);
+    app->last = app->since = emscripten_get_now();
+    app->saves = eng::UserDefault::getInstance().saveCount();
+    g_app = app;
+    // 0: at the browser's display rate (requestAnimationFrame); main returns and the page runs on.
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}

@@ -1,0 +1,112 @@
+// The page around the program: the store kept in the browser's database, the back gesture, the page's
+// own stand-ins for the host (best results, a new tab, the photo picker), and the service worker.
+"use strict";
+
+(function () {
+  const status = document.getElementById("status");
+  const params = new URLSearchParams(location.search);
+  // The per-user folder the program's store lives in (SDL's folder on the web).
+  const STORE_DIR = "/libsdl";
+
+  function showStatus(text) {
+    status.textContent = text;
+    status.classList.toggle("shown", text !== "");
+  }
+
+  // Copies of the store into the database, one at a time; a save during a copy asks for one more.
+  let syncing = false;
+  let again = false;
+  function flushStore() {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.error("store: cannot copy the store into the browser's database: " + err);
+      else Module.tgStoreCopies += 1;
+      if (again) {
+        again = false;
+        flushStore();
+      }
+    });
+  }
+
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    tgStoreCopies: 0,
+    tgFirstFrameMs: null,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    setStatus: (text) => { if (text) showStatus(text.replace(/\(.*\)/, "").trim()); },
+    // The store is read at launch: the database's copy must be in place before main runs.
+    preRun: [() => {
+      FS.mkdir(STORE_DIR);
+      FS.mount(IDBFS, {}, STORE_DIR);
+      Module.addRunDependency("tg-store");
+      FS.syncfs(true, (err) => {
+        if (err) console.error("store: cannot read the browser's database: " + err);
+        Module.removeRunDependency("tg-store");
+      });
+    }],
+    onAbort: (what) => showStatus("The games stopped: " + what),
+    tgSeed: () => {
+      const seed = Number(params.get("seed"));
+      return Number.isInteger(seed) && seed >= 0 ? seed : Date.now() % 4294967296;
+    },
+    tgStoreSaved: flushStore,
+    tgFirstFrame: (ms) => {
+      Module.tgFirstFrameMs = ms;
+      showStatus("");
+      console.log("tengames: first frame " + Math.round(ms) + " ms after the page started loading");
+    },
+    tgClosed: () => document.getElementById("closed").classList.add("shown"),
+    tgShowScores: (text) => {
+      document.getElementById("scores-text").textContent = text;
+      document.getElementById("scores").classList.add("shown");
+    },
+    tgOpenTab: (url) => window.open(url, "_blank", "noopener"),
+    tgPickImage: (camera) => {
+      const input = document.getElementById("picker");
+      if (camera) input.setAttribute("capture", "environment");
+      else input.removeAttribute("capture");
+      input.value = "";
+      input.click();
+    },
+  };
+
+  let picked = 0;
+  document.getElementById("picker").addEventListener("change", (event) => {
+    const file = event.target.files && event.target.files[0];
+    if (!file) return;
+    file.arrayBuffer().then((bytes) => {
+      // The program reads the picture by its contents; the name only keeps the kind for the reader.
+      const path = "/tmp/picked-" + (++picked) + (file.type === "image/png" ? ".png" : ".jpg");
+      FS.writeFile(path, new Uint8Array(bytes));
+      Module.ccall("tg_web_image_saved", null, ["string"], [path]);
+    }, (err) => console.error("photo: cannot read the chosen file: " + err));
+  });
+  document.getElementById("scores-close").addEventListener("click", () => {
+    document.getElementById("scores").classList.remove("shown");
+  });
+  document.getElementById("again").addEventListener("click", () => location.reload());
+
+  // A killed or closed page gets one last copy of the store.
+  window.addEventListener("pagehide", () => { if (Module.calledRun) flushStore(); });
+
+  // The browser's back gesture steps back through a history entry of our own: it becomes the back key,
+  // and the entry is put back for the next one.
+  history.pushState({ tengames: true }, "");
+  window.addEventListener("popstate", () => {
+    if (Module.calledRun) Module._tg_web_back();
+    history.pushState({ tengames: true }, "");
+  });
+
+  if ("serviceWorker" in navigator) {
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch((err) => console.warn("offline copy: " + err));
+    });
+  }
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+})();

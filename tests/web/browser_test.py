@@ -1,0 +1,222 @@
+"""The web build in a real headless Chromium at a phone's 450 x 800: the menu draws what the desktop draws,
+a mouse click on PLAY opens the game select, a touch opens Snake and the back key pauses it, the music
+switch stays off after a reload and after the browser is killed, and with the server gone a reload still
+plays from the service worker's copy.
+
+The pictures it expects come from the scripted driver (the same program on the desktop), which also
+says where each button is. Exit 77 (skipped) only when Chromium cannot start here.
+
+usage: browser_test.py --site build-web/site --app build/tengames
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "host", "web"))
+import chromium  # noqa: E402
+import serve  # noqa: E402
+
+SKIP = 77
+VIEW_H = 800
+STORE = "/libsdl/tengames/tengames/store.txt"
+# Mean difference of a channel (0..255) under which two pictures of a region show the same thing: the
+# browser's software GL and the desktop's differ by a few levels at edges; another screen differs by tens.
+SAME = 12
+
+
+def driver(app, lines, workdir):
+    """Runs the driver on `lines`; returns its answers (one dict a line)."""
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    out = subprocess.run([app, "--drive", "--seed", "3"], input="\n".join(lines) + "\nquit\n", text=True,
+                         capture_output=True, env=env, cwd=workdir, timeout=120, check=True).stdout
+    answers = [json.loads(line) for line in out.splitlines()]
+    bad = [a for a in answers if not a.get("ok")]
+    if bad:
+        raise AssertionError("driver: %s" % bad[0])
+    return answers
+
+
+def css_rect(box, shrink=0.0):
+    """A box in view coordinates (origin bottom left) -> (x0, y0, x1, y1) in page pixels, cut in by
+    `shrink` of its size on every side (buttons that pulse keep their middle)."""
+    x, y, w, h = box
+    dx, dy = w * shrink, h * shrink
+    return (int(x + dx), int(VIEW_H - (y + h) + dy), int(x + w - dx), int(VIEW_H - y - dy))
+
+
+def centre(box):
+    x, y, w, h = box
+    return x + w / 2, VIEW_H - (y + h / 2)
+
+
+def difference(a, b, rect):
+    """Mean absolute difference of the RGB channels of two pictures inside rect."""
+    (_, _, ra), (_, _, rb) = a, b
+    x0, y0, x1, y1 = rect
+    total = count = 0
+    for y in range(y0, y1):
+        la, lb = ra[y], rb[y]
+        for i in range(x0 * 3, x1 * 3):
+            total += abs(la[i] - lb[i])
+        count += (x1 - x0) * 3
+    return total / max(count, 1)
+
+
+def colours(picture):
+    _, _, rows = picture
+    seen = set()
+    for row in rows[::8]:
+        for i in range(0, len(row), 24):
+            seen.add(row[i:i + 3])
+    return len(seen)
+
+
+def load_png(path):
+    with open(path, "rb") as f:
+        return chromium.decode_png(f.read())
+
+
+def expect_same(what, shot, reference, rect, other=None):
+    d = difference(shot, reference, rect)
+    if d >= SAME:
+        raise AssertionError("%s: the page differs from the desktop's picture by %.1f (limit %d)" % (what, d, SAME))
+    if other is not None:
+        apart = difference(other, reference, rect)
+        if apart < 2 * SAME:
+            raise AssertionError("%s: the region cannot tell the screens apart (%.1f)" % (what, apart))
+    print("ok: %s (difference %.1f)" % (what, d))
+
+
+class Page:
+    def __init__(self, browser, url):
+        self.browser, self.url = browser, url
+
+    def wait_first_frame(self):
+        return self.browser.wait_for("!window.tgLeft && window.Module && Module.calledRun && Module.tgFirstFrameMs",
+                                     90, "the first frame")
+
+    def settle(self, seconds):
+        time.sleep(seconds)
+
+    def store_text(self):
+        return self.browser.eval("(() => { try { return FS.readFile(%r, {encoding: 'utf8'}); }"
+                                 " catch (e) { return ''; } })()" % STORE)
+
+
+def run(site, app, work):
+    refs = os.path.join(work, "refs")
+    os.makedirs(refs)
+    menu, select, pause, music_off = (os.path.join(refs, n) for n in ("menu.png", "select.png", "pause.png",
+                                                                       "music-off.png"))
+    a = driver(app, ["launch", "wait 2", "find play", "find music", "shot " + menu, "tap 225 400", "wait 2",
+                     "shot " + select, "find page", "tree", "open 6", "wait 1", "key 6", "wait 1",
+                     "shot " + pause], work)
+    play_box, music_box = a[2]["nodes"][0]["box"], a[3]["nodes"][0]["box"]
+
+    def tile(node):
+        if node.get("text") == "Snake":
+            return node["box"]
+        return next((b for b in map(tile, node.get("children", [])) if b), None)
+
+    snake_box = tile(a[9]["scene"])
+    driver(app, ["launch", "wait 2", "tap %g %g" % (music_box[0] + 42, music_box[1] + 42), "wait 1",
+                 "shot " + music_off], work)
+    menu_ref, select_ref, pause_ref, off_ref = map(load_png, (menu, select, pause, music_off))
+    play_rect, music_rect = css_rect(play_box, 0.15), css_rect(music_box, 0.1)
+    pause_rect = (0, VIEW_H - 200, 450, VIEW_H - 15)
+
+    server = serve.make_server(site, 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = "http://127.0.0.1:%d/?seed=3" % server.server_address[1]
+    browser = chromium.Browser(os.path.join(work, "profile"))
+    try:
+        browser.start()
+    except chromium.CannotStart as why:
+        server.shutdown()
+        print("SKIP: the browser test needs a headless Chromium that starts: %s" % why)
+        return SKIP
+    page = Page(browser, url)
+    try:
+        browser.open(url)
+        ms = page.wait_first_frame()
+        print("first menu frame %.0f ms after the page started loading" % ms)
+        page.settle(2)
+        shot = browser.screenshot()
+        if colours(shot) < 50:
+            raise AssertionError("the menu is blank (%d colours)" % colours(shot))
+        expect_same("the menu shows PLAY where the desktop does", shot, menu_ref, play_rect, other=select_ref)
+
+        browser.click(*centre(play_box))
+        page.settle(2)
+        expect_same("a click on PLAY opens the game select", browser.screenshot(), select_ref,
+                    css_rect(snake_box, 0.05), other=menu_ref)
+
+        browser.touch(*centre(snake_box))
+        page.settle(2)
+        browser.key("Escape", "Escape", 27)
+        page.settle(1.5)
+        expect_same("a touch opens Snake and the back key pauses it", browser.screenshot(), pause_ref,
+                    pause_rect, other=select_ref)
+
+        # The music switch, from a fresh menu; the store reaches the browser's database after the save.
+        browser.reload()
+        page.wait_first_frame()
+        page.settle(2)
+        copies = browser.eval("Module.tgStoreCopies")
+        browser.touch(*centre(music_box))
+        browser.wait_for("Module.tgStoreCopies > %d" % copies, 30, "the store to reach the database")
+
+        def music_still_off(when):
+            page.wait_first_frame()
+            page.settle(2)
+            if "bool key_sound_bg false" not in page.store_text():
+                raise AssertionError("%s: the store lost the music switch: %r" % (when, page.store_text()))
+            expect_same("the music switch is still off " + when, browser.screenshot(), off_ref, music_rect,
+                        other=menu_ref)
+
+        browser.reload()
+        music_still_off("after a reload")
+        browser.kill()
+        browser.start()
+        browser.open(url)
+        music_still_off("after the browser was killed")
+
+        # Offline: the service worker controls the page once it is installed; then the server goes.
+        browser.wait_for("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)", 60,
+                         "the service worker to control the page")
+        server.shutdown()
+        server.server_close()
+        browser.reload()
+        page.wait_first_frame()
+        page.settle(2)
+        expect_same("with the server stopped a reload still plays", browser.screenshot(), menu_ref, play_rect)
+    finally:
+        browser.kill()
+        server.shutdown()
+    return 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--app", required=True)
+    args = ap.parse_args()
+    args.app = os.path.abspath(args.app)
+    if not os.path.isfile(os.path.join(args.site, "tengames.wasm")):
+        print("SKIP: no web build in %s (make web builds it; make test does)" % args.site)
+        return SKIP
+    with tempfile.TemporaryDirectory(prefix="tg-browser-") as work:
+        rc = run(args.site, args.app, work)
+    if rc == 0:
+        print("browser test: passed")
+    return rc
+
+
+if __name__ == "__main__":
+    sys.exit(main())
