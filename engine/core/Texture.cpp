@@ -68,7 +68,7 @@ bool TextureCache::load(const std::string& path, int variant, Image& image, Size
         int w1 = 0, h1 = 0;
         if (v > 1 && files.isFileExist(path) && pictureSize(files.getDataFromFile(path), w1, h1) && w1 > 0 &&
             h1 > 0) {
-            if (std::abs(decoded.width - w1 * v) > v || std::abs(decoded.height - h1 * v) > v)
+            if (decoded.width != w1 * v || decoded.height != h1 * v)
                 ENG_LOGW("texture", "picture \"%s\" is %dx%d, not %d times %dx%d", name.c_str(),
                          decoded.width, decoded.height, v, w1, h1);
             contentSize = Size(float(w1), float(h1));
