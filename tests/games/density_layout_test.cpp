@@ -3,11 +3,13 @@
 
 #include "tests/ui/ShellFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
 #include "engine/core/Director.h"
 #include "engine/core/Texture.h"
+#include "engine/nodes/Sprite.h"
 #include "tests/games/SoakTable.h"
 
 namespace {
@@ -16,8 +18,9 @@ using namespace shelltest;
 
 constexpr eng::Size kFrame{1350, 2400};
 
-// Every node's kind, name, content size and world rectangle, one line each.
-void describe(const eng::Node* n, std::string& out) {
+// Every node's kind, name, content size and world rectangle, one line each; `density` is the largest pixels
+// per unit among the sprites' pictures, to show which art was drawn.
+void describe(const eng::Node* n, std::string& out, float& density) {
     const eng::Rect box =
         n->getNodeToWorldTransform().applyToRect(eng::Rect(eng::Vec2(0, 0), n->getContentSize()));
     char line[200];
@@ -25,7 +28,9 @@ void describe(const eng::Node* n, std::string& out) {
                   n->getName().c_str(), n->getContentSize().width, n->getContentSize().height, box.origin.x,
                   box.origin.y, box.size.width, box.size.height);
     out += line;
-    for (const eng::Node* c : n->getChildren()) describe(c, out);
+    if (auto* sprite = dynamic_cast<const eng::Sprite*>(n); sprite && sprite->getTexture())
+        density = std::max(density, sprite->getTexture()->getPixelsPerUnit());
+    for (const eng::Node* c : n->getChildren()) describe(c, out, density);
 }
 
 class DensityLayout : public ShellTest {
@@ -35,16 +40,13 @@ protected:
         ShellTest::TearDown();
     }
 
-    // The running scene after `show` with the art held at `maxVariant`; `art` is the width in pixels of
-    // the dialog's "yes" picture, to show which art was drawn.
-    std::string layoutWith(int maxVariant, void (*show)(tgtest::Harness&), int* art) {
+    // The running scene after `show` with the art held at `maxVariant`.
+    std::string layoutWith(int maxVariant, void (*show)(tgtest::Harness&), float* density) {
         eng::TextureCache::getInstance().setMaxVariant(maxVariant);
         boot(kFrame);
         show(*h);
         std::string out;
-        describe(h->scene(), out);
-        if (eng::Texture2D* t = eng::TextureCache::getInstance().getTextureForKey("my/btn/yes.png"))
-            *art = t->getPixelsWide();
+        describe(h->scene(), out, *density);
         return out;
     }
 };
@@ -84,11 +86,11 @@ const Screen kScreens[] = {
 class DensityLayoutTest : public DensityLayout, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(DensityLayoutTest, The3xArtLeavesEveryNodeWhereThe1xArtPutsIt) {
-    int art1 = 0, art3 = 0;
+    float art1 = 0, art3 = 0;
     const std::string with1x = layoutWith(1, GetParam().show, &art1);
     const std::string with3x = layoutWith(3, GetParam().show, &art3);
-    EXPECT_EQ(art1, 100);
-    EXPECT_EQ(art3, 300) << "the 3x art was not loaded";
+    EXPECT_EQ(art1, 1);
+    EXPECT_EQ(art3, 3) << "the 3x art was not loaded";
     EXPECT_GT(with1x.size(), 200u);
     EXPECT_EQ(with1x, with3x);
 }
