@@ -1,4 +1,5 @@
-"""Writes every picture of the asset folder (except the track) from the SVG emitted by the modules.
+"""Writes every picture of the asset folder (except the track) from the SVG emitted by the modules, each
+at 1x (name.png: one pixel a design unit) and at 2x and 3x beside it (name@2x.png, name@3x.png).
 
 usage: make_pictures.py --rsvg PATH --convert PATH --out DIR/my --work DIR [--list]
 """
@@ -13,7 +14,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import buttons  # noqa: E402
 import pieces  # noqa: E402
 import scenes  # noqa: E402
-from svgkit import render  # noqa: E402
+from svgkit import SCALES, render, variant_name  # noqa: E402
+
+# Already larger than they are drawn (stretched over the view or cut into puzzle pieces): one size only.
+SINGLE_SCALE = {"bg/bg.jpg", "bg/bg2.jpg", "bg/jigsaw.jpg"}
+
+
+def scales_of(name):
+    return (1,) if name in SINGLE_SCALE else SCALES
 
 
 def all_pictures():
@@ -38,7 +46,8 @@ def main():
     table = all_pictures()
     if args.list:
         for name, (w, h, _) in sorted(table.items()):
-            print("%s %d %d" % (name, w, h))
+            for scale in scales_of(name):
+                print("%s %d %d" % (variant_name(name, scale), w * scale, h * scale))
         return
     if not (args.rsvg and args.convert and args.out and args.work):
         ap.error("--rsvg, --convert, --out and --work are required")
@@ -47,7 +56,9 @@ def main():
         if args.only and args.only not in name:
             continue
         svg_path = os.path.join(args.work, "svg", os.path.splitext(name)[0] + ".svg")
-        jobs.append((svg, svg_path, os.path.join(args.out, name), w, h))
+        jobs.append((svg, svg_path, os.path.join(args.out, name), w, h, scales_of(name)))
+    # The largest first, so that no big picture starts last and keeps the others waiting.
+    jobs.sort(key=lambda j: -j[3] * j[4] * len(j[5]))
     with ThreadPoolExecutor(max_workers=max(2, os.cpu_count() or 2)) as pool:
         list(pool.map(lambda j: render(args.rsvg, args.convert, *j), jobs))
 

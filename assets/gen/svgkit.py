@@ -195,15 +195,31 @@ def run(cmd):
         raise SystemExit(1)
 
 
-def render(rsvg, convert, svg_text, svg_path, out_path, w, h):
-    """SVG text -> PNG (or JPEG through a PNG) of exactly w x h pixels."""
+# Every picture is drawn at these pixels per design unit; the engine picks the one that suits the window.
+SCALES = (1, 2, 3)
+
+
+def variant_name(path, scale):
+    """'btn/play.png', 2 -> 'btn/play@2x.png'; scale 1 is the path itself."""
+    if scale == 1:
+        return path
+    base, ext = os.path.splitext(path)
+    return "%s@%dx%s" % (base, scale, ext)
+
+
+def render(rsvg, convert, svg_text, svg_path, out_path, w, h, scales=(1,)):
+    """SVG text -> PNG (or JPEG through a PNG) of exactly w x h pixels, and of (w, h) times each further
+    scale beside it, each drawn from the vector source."""
     os.makedirs(os.path.dirname(svg_path), exist_ok=True)
     os.makedirs(os.path.dirname(out_path), exist_ok=True)
     with open(svg_path, "w") as f:
         f.write(svg_text)
-    if out_path.endswith(".png"):
-        run([rsvg, "-w", str(w), "-h", str(h), "-o", out_path, svg_path])
-    else:
-        png = svg_path[:-4] + ".png"
-        run([rsvg, "-w", str(w), "-h", str(h), "-b", "white", "-o", png, svg_path])
-        run([convert, png, "-strip", "-quality", "90", "-sampling-factor", "4:2:0", out_path])
+    for s in scales:
+        out = variant_name(out_path, s)
+        size = ["-w", str(w * s), "-h", str(h * s)]
+        if out.endswith(".png"):
+            run([rsvg] + size + ["-o", out, svg_path])
+        else:
+            png = variant_name(svg_path[:-4] + ".png", s)
+            run([rsvg] + size + ["-b", "white", "-o", png, svg_path])
+            run([convert, png, "-strip", "-quality", "90", "-sampling-factor", "4:2:0", out])

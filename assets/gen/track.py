@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from svgkit import Doc, fmt, render  # noqa: E402
+from svgkit import SCALES, Doc, fmt, render  # noqa: E402
 
 STEP = 0.4  # units between points: marbles 50 wide sit 125 points apart
 SHOOTER = (225.0, 300.0)
@@ -175,7 +175,7 @@ def main():
     with open(os.path.join(args.out, "data", "data"), "wb") as f:
         f.write(b"".join(struct.pack("<ff", x, y) for x, y in points))
     render(args.rsvg, None, track_svg(points), os.path.join(args.work, "svg", "bg", "path.svg"),
-           os.path.join(args.out, "bg", "path.png"), PICTURE_W, PICTURE_H)
+           os.path.join(args.out, "bg", "path.png"), PICTURE_W, PICTURE_H, SCALES)
     print("track: %d points, %.0f units, %.0f from the shooter, %.0f from itself" % (
         len(points), length, dshoot, dself))
 

@@ -1,5 +1,9 @@
 #include "engine/core/Texture.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
@@ -10,39 +14,123 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
-    if (path.empty()) return nullptr;
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
-    if (failed_.count(path)) return nullptr;
-    auto bytes = FileUtils::getInstance().getDataFromFile(path);
-    if (bytes.empty()) {
-        failed_.insert(path); // FileUtils has logged the missing file
-        return nullptr;
-    }
-    std::string error, warning;
-    Image img = decodeImage(bytes, &error, &warning);
-    if (img.empty()) {
-        failed_.insert(path);
-        ENG_LOGE("texture", "cannot decode picture \"%s\": %s", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    if (!warning.empty()) ENG_LOGW("texture", "picture \"%s\": %s", path.c_str(), warning.c_str());
-    return addImage(path, std::move(img));
+int TextureCache::chooseVariant(float pixelsPerUnit, int maxVariant) {
+    maxVariant = std::clamp(maxVariant, 1, kMaxVariant);
+    if (!(pixelsPerUnit > 0)) return 1;
+    // A little magnification does not show; a 1.05 window keeps the 1x art (and a quarter of the memory).
+    constexpr float kTolerance = 1.1f;
+    for (int v = 1; v < maxVariant; ++v)
+        if (v * kTolerance >= pixelsPerUnit) return v;
+    return maxVariant;
 }
 
-Texture2D* TextureCache::addImage(const std::string& key, Image image) {
+std::string TextureCache::variantName(const std::string& path, int variant) {
+    if (variant <= 1) return path;
+    const std::string tag = "@" + std::to_string(variant) + "x";
+    const size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + tag;
+    return path.substr(0, dot) + tag + path.substr(dot);
+}
+
+int TextureCache::currentVariant() const {
+    float ppu = 1;
+    if (const GLView* view = Director::getInstance()->getOpenGLView())
+        ppu = std::max(view->getScaleX(), view->getScaleY());
+    return chooseVariant(ppu, maxVariant_);
+}
+
+bool TextureCache::load(const std::string& path, int variant, Image& image, Size& contentSize,
+                        std::string& error) {
+    const FileUtils& files = FileUtils::getInstance();
+    for (int v = variant; v >= 1; --v) {
+        const std::string name = variantName(path, v);
+        if (v > 1 && !files.isFileExist(name)) continue;
+        const std::vector<uint8_t> bytes = files.getDataFromFile(name);
+        if (bytes.empty()) {
+            if (v > 1) continue;
+            error.clear(); // FileUtils has logged the missing file
+            return false;
+        }
+        std::string why, warning;
+        Image decoded = decodeImage(bytes, &why, &warning);
+        if (decoded.empty()) {
+            if (v == 1) {
+                error = why;
+                return false;
+            }
+            ENG_LOGW("texture", "cannot decode picture \"%s\" (%s); using a lower density", name.c_str(),
+                     why.c_str());
+            continue;
+        }
+        if (!warning.empty()) ENG_LOGW("texture", "picture \"%s\": %s", name.c_str(), warning.c_str());
+        contentSize = Size(float(decoded.width) / float(v), float(decoded.height) / float(v));
+        // The 1x file is the size every layout sees; a variant only adds pixels.
+        int w1 = 0, h1 = 0;
+        if (v > 1 && files.isFileExist(path) && pictureSize(files.getDataFromFile(path), w1, h1) && w1 > 0 &&
+            h1 > 0) {
+            if (decoded.width != w1 * v || decoded.height != h1 * v)
+                ENG_LOGW("texture", "picture \"%s\" is %dx%d, not %d times %dx%d", name.c_str(),
+                         decoded.width, decoded.height, v, w1, h1);
+            contentSize = Size(float(w1), float(h1));
+        }
+        image = std::move(decoded);
+        return true;
+    }
+    error = "no file";
+    return false;
+}
+
+void TextureCache::followVariant() {
+    const int want = currentVariant();
+    if (want == loadedVariant_) return;
+    const bool first = loadedVariant_ == 0;
+    loadedVariant_ = want;
+    if (first) return;
+    for (auto& [key, entry] : textures_) {
+        if (!entry.fromFile) continue;
+        Image image;
+        Size content;
+        std::string error;
+        // A picture that has gone away since keeps the pixels it has.
+        if (load(key, want, image, content, error)) entry.texture->setImage(std::move(image), content);
+    }
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    followVariant();
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second.texture.get();
+    if (failed_.count(path)) return nullptr;
+    Image image;
+    Size content;
+    std::string error;
+    if (!load(path, loadedVariant_, image, content, error)) {
+        failed_.insert(path);
+        if (!error.empty())
+            ENG_LOGE("texture", "cannot decode picture \"%s\": %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    Entry& slot = textures_[path];
+    slot.texture = std::make_unique<Texture2D>(path, Image{});
+    slot.texture->setImage(std::move(image), content);
+    slot.fromFile = true;
+    return slot.texture.get();
+}
+
+Texture2D* TextureCache::addImage(const std::string& key, Image image, float pixelsPerUnit) {
     failed_.erase(key);
-    auto& slot = textures_[key];
-    if (slot)
-        slot->setImage(std::move(image));
-    else
-        slot = std::make_unique<Texture2D>(key, std::move(image));
-    return slot.get();
+    const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+    const Size content(float(image.width) / ppu, float(image.height) / ppu);
+    Entry& slot = textures_[key];
+    if (!slot.texture) slot.texture = std::make_unique<Texture2D>(key, Image{});
+    slot.texture->setImage(std::move(image), content);
+    slot.fromFile = false;
+    return slot.texture.get();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = textures_.find(key);
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
@@ -53,6 +141,17 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 void TextureCache::removeAll() {
     textures_.clear();
     failed_.clear();
+}
+
+void TextureCache::setMaxVariant(int variant) {
+    maxVariant_ = std::clamp(variant, 1, kMaxVariant);
+    if (loadedVariant_ != 0) followVariant();
+}
+
+size_t TextureCache::getPixelBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, entry] : textures_) bytes += entry.texture->getImage().pixels.size();
+    return bytes;
 }
 
 } // namespace eng

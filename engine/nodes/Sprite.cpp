@@ -53,7 +53,7 @@ void Sprite::setTexture(Texture2D* texture) {
     texture_ = texture;
     if (texture && file_.empty()) file_ = texture->getKey();
     if (texture)
-        setTextureRect(Rect(0, 0, texture->getPixelsWide(), texture->getPixelsHigh()));
+        setTextureRect(Rect(Vec2(0, 0), texture->getContentSize()));
     else
         setTextureRect(Rect());
 }
@@ -78,7 +78,8 @@ namespace eng {
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& world) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
-    const float w = float(texture_->getPixelsWide()), h = float(texture_->getPixelsHigh());
+    // The rectangle is in design units of the picture, whatever density of it is loaded.
+    const float w = texture_->getContentSize().width, h = texture_->getContentSize().height;
     if (w <= 0 || h <= 0) return;
     float u0 = rect_.getMinX() / w, u1 = rect_.getMaxX() / w;
     // Picture rows run from the top: the rectangle's bottom edge is its larger v.

@@ -16,7 +16,7 @@ class Sprite : public Node {
 public:
     static Sprite* create();
     static Sprite* create(const std::string& file);
-    // `rect` in picture pixels, origin at the picture's top left.
+    // `rect` in the picture's design units (its 1x pixels), origin at the picture's top left.
     static Sprite* create(const std::string& file, const Rect& rect);
     static Sprite* createWithTexture(Texture2D* texture);
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);

@@ -41,8 +41,7 @@ bool Scale9Sprite::init() {
 bool Scale9Sprite::initWithFile(const std::string& file) {
     file_ = file;
     texture_ = file.empty() ? nullptr : TextureCache::getInstance().addImage(file);
-    originalSize_ =
-        texture_ ? Size(float(texture_->getPixelsWide()), float(texture_->getPixelsHigh())) : Size();
+    originalSize_ = texture_ ? texture_->getContentSize() : Size();
     for (Sprite* slice : slices_) slice->setTexture(texture_);
     setContentSize(originalSize_);
     layoutSlices(); // the size may not have changed, the picture has

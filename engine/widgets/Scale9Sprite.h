@@ -19,7 +19,8 @@ class Scale9Sprite : public Node {
 public:
     static Scale9Sprite* create();
     static Scale9Sprite* create(const std::string& file);
-    // `capInsets`: the centre slice in picture pixels, origin at the picture's top left.
+    // `capInsets`: the centre slice in the picture's design units (its 1x pixels), origin at the picture's
+    // top left.
     static Scale9Sprite* create(const std::string& file, const Rect& capInsets);
 
     Scale9Sprite();

@@ -64,7 +64,7 @@ void Slider::loadBarTexture(const std::string& file) {
 void Slider::loadProgressBarTexture(const std::string& file) {
     loadInto(progress_, file);
     Texture2D* t = progress_->getTexture();
-    progressPictureSize_ = t ? Size(float(t->getPixelsWide()), float(t->getPixelsHigh())) : Size();
+    progressPictureSize_ = t ? t->getContentSize() : Size();
     layout();
 }
 

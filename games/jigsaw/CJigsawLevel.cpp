@@ -86,8 +86,8 @@ void CJigsawLevel::DrawSplitImg() {
         picture = m_pPicture = loadPuzzlePicture(m_szPicture);
         showNotice(kMissingPictureText);
     }
-    const float W = picture ? static_cast<float>(picture->getPixelsWide()) : 0;
-    const float H = picture ? static_cast<float>(picture->getPixelsHigh()) : 0;
+    const float W = picture ? picture->getContentSize().width : 0; // the units texture rectangles are in
+    const float H = picture ? picture->getContentSize().height : 0;
     const float pw = W / n, ph = H / n; // a piece of the picture
 
     for (int i = 0; i < n; ++i)

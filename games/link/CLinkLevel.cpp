@@ -41,24 +41,34 @@ eng::Texture2D* tileAtlas(const std::vector<std::string>& pictures, std::vector<
     auto& cache = eng::TextureCache::getInstance();
     std::vector<eng::Texture2D*> sources;
     int cellW = 1, cellH = 1;
+    float density = 0; // pixels per design unit the tiles are loaded in; the atlas keeps it
+    bool mixed = false;
     for (const std::string& path : pictures) {
         eng::Texture2D* t = cache.addImage(path);
         sources.push_back(t);
         if (t) {
             cellW = std::max(cellW, t->getPixelsWide());
             cellH = std::max(cellH, t->getPixelsHigh());
+            if (density == 0) density = t->getPixelsPerUnit();
+            mixed = mixed || t->getPixelsPerUnit() != density;
         }
     }
+    rects.clear();
+    if (mixed) { // a density missing for some: each tile draws from its own picture
+        for (const eng::Texture2D* t : sources)
+            rects.emplace_back(eng::Vec2(0, 0), t ? t->getContentSize() : eng::Size());
+        return nullptr;
+    }
+    if (density <= 0) density = 1;
     const int stepW = cellW + 2 * kPad, atlasW = stepW * static_cast<int>(sources.size()),
               atlasH = cellH + 2 * kPad;
-    rects.clear();
     eng::Image atlas{atlasW, atlasH, std::vector<uint8_t>(static_cast<size_t>(atlasW) * atlasH * 4, 0)};
     for (size_t k = 0; k < sources.size(); ++k) {
         const eng::Texture2D* t = sources[k];
         const int w = t ? t->getPixelsWide() : cellW, h = t ? t->getPixelsHigh() : cellH;
         const int x0 = static_cast<int>(k) * stepW + kPad + (cellW - w) / 2, y0 = kPad + (cellH - h) / 2;
-        rects.emplace_back(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w),
-                           static_cast<float>(h));
+        rects.emplace_back(static_cast<float>(x0) / density, static_cast<float>(y0) / density,
+                           static_cast<float>(w) / density, static_cast<float>(h) / density);
         if (!t) continue;
         const std::vector<uint8_t>& src = t->getImage().pixels;
         for (int y = 0; y < h; ++y)
@@ -68,7 +78,7 @@ eng::Texture2D* tileAtlas(const std::vector<std::string>& pictures, std::vector<
     if (eng::Texture2D* made = cache.getTextureForKey(kAtlasKey)) {
         if (made->getPixelsWide() == atlasW && made->getPixelsHigh() == atlasH) return made;
     }
-    return cache.addImage(kAtlasKey, std::move(atlas));
+    return cache.addImage(kAtlasKey, std::move(atlas), density);
 }
 
 } // namespace

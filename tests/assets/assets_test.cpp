@@ -88,6 +88,43 @@ TEST_P(PictureTest, DecodesAtItsLayoutSize) {
     EXPECT_EQ(s->h, c.height) << c.path;
 }
 
+// Twice and three times the pixels beside the 1x file, for dense screens; the large backgrounds, already
+// drawn at more than a pixel a unit, come in one size.
+TEST_P(PictureTest, Has2xAnd3xOfTheSamePictureBesideIt) {
+    const PictureCase& c = GetParam();
+    const std::string path = c.path;
+    const size_t dot = path.rfind('.');
+    const bool single = path.rfind("bg/", 0) == 0 && path.find(".jpg") != std::string::npos;
+    Surface base = loadRgba(path);
+    ASSERT_TRUE(base) << path;
+    for (int scale = 2; scale <= 3; ++scale) {
+        const std::string variant =
+            path.substr(0, dot) + "@" + std::to_string(scale) + "x" + path.substr(dot);
+        Surface s = loadRgba(variant);
+        if (single) {
+            EXPECT_FALSE(s) << variant << " is not needed";
+            continue;
+        }
+        ASSERT_TRUE(s) << variant << ": " << IMG_GetError();
+        EXPECT_EQ(s->w, c.width * scale) << variant;
+        EXPECT_EQ(s->h, c.height * scale) << variant;
+        // The same picture: each 1x pixel's alpha is close to the mean of the block it stands for.
+        int far = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                int sum = 0;
+                for (int dy = 0; dy < scale; ++dy) {
+                    for (int dx = 0; dx < scale; ++dx) {
+                        sum += pixelAt(s.get(), x * scale + dx, y * scale + dy).a;
+                    }
+                }
+                far += std::abs(sum / (scale * scale) - pixelAt(base.get(), x, y).a) > 64;
+            }
+        }
+        EXPECT_LT(far, c.width * c.height / 50 + 1) << variant << " does not match " << path;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPictures, PictureTest, testing::ValuesIn(kPictures),
                          [](const testing::TestParamInfo<PictureCase>& info) {
                              std::string name = info.param.path;
