@@ -31,7 +31,7 @@ const char* const kCandyName = "candy";
 const char* const kLeavingName = "gone"; // a removed candy while it shrinks away
 constexpr int kBlinkTag = 11;            // the colour bomb's endless blink
 constexpr int kSwapTag = 12;             // the moves of a swap, stopped when it is abandoned
-constexpr int kSquareZ = 0, kFrameZ = 1, kCandyZ = 2, kBurstZ = 10;
+constexpr int kFrameZ = 1, kCandyZ = 2, kBurstZ = 10; // the checkerboard squares are at 0
 
 int drawShared(int lo, int hi) { return eng::Random::shared().uniformInt(lo, hi); }
 
