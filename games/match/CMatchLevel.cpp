@@ -28,9 +28,9 @@ const char* const kColourBombPicture = "my/bubble/1/xx.png";
 const char* const kBombPicture = "my/bubble/1/zha_dan.png";
 const char* const kFramePicture = "my/btn/link_k.png";
 const char* const kCandyName = "candy";
-const char* const kLeavingName = "gone"; // a removed candy while it shrinks away
-constexpr int kBlinkTag = 11;            // the colour bomb's endless blink
-constexpr int kSwapTag = 12;             // the moves of a swap, stopped when it is abandoned
+const char* const kLeavingName = "gone";              // a removed candy while it shrinks away
+constexpr int kBlinkTag = 11;                         // the colour bomb's endless blink
+constexpr int kSwapTag = 12;                          // the moves of a swap, stopped when it is abandoned
 constexpr int kFrameZ = 1, kCandyZ = 2, kBurstZ = 10; // the checkerboard squares are at 0
 
 int drawShared(int lo, int hi) { return eng::Random::shared().uniformInt(lo, hi); }

@@ -193,7 +193,7 @@ void CZumuLevel::CreateFaShe() {
 void CZumuLevel::CreateBianK() {
     const float viewW = g_viewSize.width, viewH = g_viewSize.height;
     auto line = [](int category, int collision, int contactTest, const eng::Size& box,
-                       const eng::PhysicsMaterial& material, const eng::Vec2& offset) {
+                   const eng::PhysicsMaterial& material, const eng::Vec2& offset) {
         auto* sprite = eng::Sprite::create(kLinePicture);
         auto body = eng::PhysicsBody::createBox(box, material, offset);
         body->setDynamic(false);
