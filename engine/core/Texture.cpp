@@ -5,6 +5,54 @@
 
 namespace eng {
 
+namespace {
+
+uint64_t nextContentId() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+Image decodeFile(const std::string& path, std::string* error, std::string* warning) {
+    auto bytes = FileUtils::getInstance().getDataFromFile(path);
+    if (bytes.empty()) {
+        if (error) *error = "cannot be read";
+        return {};
+    }
+    return decodeImage(bytes, error, warning);
+}
+
+} // namespace
+
+Texture2D::Texture2D(std::string key, Image image)
+    : key_(std::move(key)), image_(std::move(image)), width_(image_.width), height_(image_.height),
+      contentId_(nextContentId()) {}
+
+void Texture2D::setImage(Image image) {
+    image_ = std::move(image);
+    width_ = image_.width, height_ = image_.height;
+    ++revision_;
+    contentId_ = nextContentId();
+}
+
+void Texture2D::releasePixels() {
+    if (!reloadable_ || image_.pixels.empty()) return;
+    std::vector<uint8_t>().swap(image_.pixels);
+}
+
+const Image& Texture2D::getImage() const {
+    if (!image_.pixels.empty() || !reloadable_ || width_ <= 0 || height_ <= 0) return image_;
+    std::string error;
+    Image again = decodeFile(key_, &error, nullptr);
+    if (again.width != width_ || again.height != height_) {
+        // The file changed or went away since it was loaded: keep the size, show nothing.
+        ENG_LOGE("texture", "picture \"%s\" cannot be decoded again (%s); it draws transparent", key_.c_str(),
+                 error.empty() ? "its size changed" : error.c_str());
+        again = Image{width_, height_, std::vector<uint8_t>(size_t(width_) * height_ * 4, 0)};
+    }
+    image_ = std::move(again);
+    return image_;
+}
+
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;
@@ -27,7 +75,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     if (!warning.empty()) ENG_LOGW("texture", "picture \"%s\": %s", path.c_str(), warning.c_str());
-    return addImage(path, std::move(img));
+    Texture2D* t = addImage(path, std::move(img));
+    // A truncated file would decode differently from what was shown; only whole pictures are released.
+    t->setReloadable(warning.empty());
+    return t;
 }
 
 Texture2D* TextureCache::addImage(const std::string& key, Image image) {
@@ -37,6 +88,7 @@ Texture2D* TextureCache::addImage(const std::string& key, Image image) {
         slot->setImage(std::move(image));
     else
         slot = std::make_unique<Texture2D>(key, std::move(image));
+    slot->setReloadable(false); // made in memory: nothing to decode it from
     return slot.get();
 }
 
