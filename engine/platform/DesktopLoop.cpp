@@ -56,7 +56,7 @@ double FramePacer::next(double start, double end, bool shown) {
         if (end - start >= kHeldShare * period_) ++held_;
         if (++learnt_ == kLearnFrames) blocking_ = held_ * 2 > kLearnFrames;
     }
-    if (isLearning() || blocking_) {
+    if (blocking_) {
         // A period from this frame's start: a blocking swap already waited for the display.
         deadline_ = start + period_;
         return deadline_;

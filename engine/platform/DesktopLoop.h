@@ -17,10 +17,10 @@ class SdlWindowView;
 // Our key code for an SDL key (released), KEY_NONE for keys the game does not hear.
 KeyCode keyCodeForSdlKey(int sdlKeycode);
 
-// When the next frame may start, so that frames come once a period and never faster. Over the first
-// shown frames it learns whether the swap blocks (a working vsync holds each shown frame to the
-// display): then each frame waits only for a period since its own start, which keeps in step with the
-// display. Otherwise frames keep to a fixed grid of periods, so sixty a second is exactly sixty.
+// When the next frame may start, so that frames come once a period and never faster: on a fixed grid
+// of periods, so sixty a second is exactly sixty. Over the first shown frames it learns whether the swap
+// blocks (a working vsync holds each shown frame to the display); if so each frame waits only for a
+// period since its own start, which keeps in step with the display instead of fighting it.
 // Times are in seconds on any steady clock.
 class FramePacer {
 public:

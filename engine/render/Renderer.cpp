@@ -783,7 +783,11 @@ void Renderer::clear(const Color4F& c) {
     glStencilMask(0xff);
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Depth is never tested, but clearing it with the stencil lets a packed depth-stencil buffer be
+    // cleared whole instead of read and written back.
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void Renderer::bindDefaultTarget() {
@@ -810,6 +814,8 @@ void Renderer::renderFrame(Scene* scene) {
     forceNext_ = false;
     drawn_ = true;
     auto* transition = dynamic_cast<TransitionScene*>(scene);
+    if (painted_ && !transition && g_painter) g_painter->transitionsOver();
+    painted_ = transition && g_painter;
     if (skipUnchanged_ && scene && !transition) {
         // Gather first; draw only when the commands differ from the last frame drawn.
         impl_->gatherTree(scene, AffineTransform::identity(), 1, targetW_, targetH_);

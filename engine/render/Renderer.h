@@ -33,6 +33,8 @@ class TransitionPainter {
 public:
     virtual ~TransitionPainter() = default;
     virtual void paint(Renderer& renderer, TransitionScene& transition) = 0;
+    // The first frame after a transition drew without one: what only transitions need can go.
+    virtual void transitionsOver() {}
 };
 
 // An offscreen colour target with a stencil buffer. Its texture can be drawn like any other (sprites,
@@ -143,6 +145,7 @@ private:
     RenderStats stats_;
     bool skipUnchanged_ = false, forceNext_ = false, drawn_ = true, haveLast_ = false;
     uint64_t lastHash_ = 0;
+    bool painted_ = false; // the last frame was a transition's
 };
 
 } // namespace eng
