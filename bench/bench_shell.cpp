@@ -10,6 +10,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/Texture.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionScene.h"
 #include "engine/platform/Application.h"
@@ -50,9 +51,13 @@ void tapNamed(eng::Runtime& rt, const std::string& name) {
     rt.tap(n->getNodeToWorldTransform().apply({size.width / 2, size.height / 2}));
 }
 
-// Launch to the first frame of the main menu (headless: building, fonts and pictures; no drawing).
+// Launch to the first frame of the main menu (headless: building, fonts and pictures; no drawing), cold:
+// every picture is decoded again.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
+        eng::TextureCache::getInstance().removeAll();
+        state.ResumeTiming();
         eng::Runtime rt(options());
         rt.launch();
         rt.step(1);

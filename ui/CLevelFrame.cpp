@@ -67,8 +67,10 @@ bool CLevelFrame::init() {
         bar->setPosition(viewW / 2, viewH - ps.height - barH / 2 - 5);
         bar->setTouchEnabled(false); // a bar, not a control
         addChild(bar, 2, "jin_du");
-        bar->getSlidBallRenderer()->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::ScaleTo::create(1.0f, 0.9f, 1.1f), eng::ScaleTo::create(1.0f, 1.1f, 0.9f))));
+        bar->getSlidBallRenderer()
+            ->runAction(eng::RepeatForever::create(eng::Sequence::create(
+                eng::ScaleTo::create(1.0f, 0.9f, 1.1f), eng::ScaleTo::create(1.0f, 1.1f, 0.9f))))
+            ->setAmbient(true);
         m_pJinDu = bar;
     }
 

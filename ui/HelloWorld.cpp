@@ -35,7 +35,8 @@ bool HelloWorld::init() {
     play->addTouchEventListener([this](eng::Node* s, eng::Widget::TouchEventType t) { touchEvent(s, t); });
     addChild(play, 1, "play");
     play->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::ScaleTo::create(1.5f, 0.97f, 1.03f), eng::ScaleTo::create(1.5f, 1.03f, 0.97f))));
+                        eng::ScaleTo::create(1.5f, 0.97f, 1.03f), eng::ScaleTo::create(1.5f, 1.03f, 0.97f))))
+        ->setAmbient(true);
 
     static const char* const files[4] = {"my/btn/rate.png", "my/btn/rank.png", "my/btn/music.png",
                                          "my/btn/sound.png"};

@@ -33,6 +33,18 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+    // An ambient action (a pulse or wobble looping on a still screen) changes the picture only on the
+    // scheduler's ambient ticks, about 20 a second, all in the same frames; the time between ticks is
+    // handed over whole, so its timing stays exact. Returns the action.
+    Action* setAmbient(bool on) {
+        ambient_ = on;
+        return this;
+    }
+    bool isAmbient() const { return ambient_; }
+
+    // Engine internal: time an ambient action has not yet been advanced by.
+    float pendingAmbient_ = 0;
+
     // Engine internal: the frame in which the action was started (it steps from the next frame on).
     uint64_t startFrame_ = 0;
 
@@ -40,6 +52,7 @@ protected:
     Node* target_ = nullptr;
     bool done_ = false;
     int tag_ = kInvalidTag;
+    bool ambient_ = false;
 };
 
 // An action that spans a duration and maps progress t in [0, 1] to its effect.

@@ -21,6 +21,10 @@ class FrameRenderer {
 public:
     virtual ~FrameRenderer() = default;
     virtual void renderFrame(Scene* scene) = 0;
+    // False when the last renderFrame found nothing new to draw (the target still shows that picture).
+    virtual bool lastFrameDrawn() const { return true; }
+    // The next frame draws even if it looks the same.
+    virtual void invalidate() {}
 };
 
 class Director {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
@@ -368,11 +369,18 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::stepActions(float dt, uint64_t frame) {
     if (actions_.empty() || !running_ || paused_ || actionsPaused_) return;
     steppingActions_ = true;
+    const bool ambientTick = Director::getInstance()->getScheduler()->isAmbientTick();
     size_t n = actions_.size();
     for (size_t i = 0; i < n && i < actions_.size(); ++i) {
         Action* a = actions_[i].get();
         if (a->isDone() || a->startFrame_ >= frame) continue;
-        a->advance(dt);
+        float step = dt;
+        if (a->isAmbient()) {
+            a->pendingAmbient_ += dt;
+            if (!ambientTick) continue;
+            step = std::exchange(a->pendingAmbient_, 0.0f);
+        }
+        a->advance(step);
         // A callback may have stopped this node or paused its actions.
         if (!running_ || paused_) break;
     }

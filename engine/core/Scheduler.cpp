@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Node.h"
 
@@ -38,6 +39,12 @@ void Scheduler::unregisterNode(Node* node) {
 }
 
 void Scheduler::update(float dt, uint64_t frame) {
+    // Ambient ticks fall on a fixed grid of game time; the small bias keeps a grid line that 1/60 s
+    // steps reach exactly from rounding to the frame after.
+    clock_ += std::max(0.0f, dt);
+    const auto slot = static_cast<int64_t>(std::floor(clock_ * kAmbientRate + 1e-6));
+    ambientTick_ = slot != ambientSlot_;
+    ambientSlot_ = slot;
     updating_ = true;
     // Three passes so that every action of a frame has run before any update(), and every update()
     // before any scheduled function. Nodes registered during the pass start next frame anyway.
@@ -64,6 +71,10 @@ void Scheduler::clear() {
     for (Node* n : nodes_)
         if (n) n->inScheduler_ = false;
     nodes_.clear();
+    // A fresh start ticks its ambient actions on the same grid as any other fresh start.
+    clock_ = 0;
+    ambientSlot_ = -1;
+    ambientTick_ = true;
     std::lock_guard<std::mutex> lock(queueMutex_);
     queue_.clear();
 }

@@ -2,6 +2,7 @@
 // Runs every node's actions, update() and scheduled functions once a frame, and the queue of functions
 // handed over from other threads. Work added during frame N first runs in frame N + 1.
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -18,6 +19,11 @@ public:
 
     void update(float dt, uint64_t frame);
 
+    // Visible updates a second of ambient actions (see Action::setAmbient).
+    static constexpr double kAmbientRate = 20;
+    // True during the update of a frame in which ambient actions advance.
+    bool isAmbientTick() const { return ambientTick_; }
+
     // Engine internals: nodes with actions or scheduled work.
     void registerNode(Node* node);
     void unregisterNode(Node* node);
@@ -28,6 +34,9 @@ private:
     void compact();
     std::vector<Node*> nodes_; // null entries are tombstones
     bool updating_ = false;
+    double clock_ = 0;
+    int64_t ambientSlot_ = -1;
+    bool ambientTick_ = true;
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
 };

@@ -9,6 +9,60 @@
 
 namespace eng {
 
+namespace {
+
+uint64_t nextContentId() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+Image decodeFile(const std::string& path, std::string* error, std::string* warning) {
+    auto bytes = FileUtils::getInstance().getDataFromFile(path);
+    if (bytes.empty()) {
+        if (error) *error = "cannot be read";
+        return {};
+    }
+    return decodeImage(bytes, error, warning);
+}
+
+} // namespace
+
+Texture2D::Texture2D(std::string key, Image image)
+    : key_(std::move(key)), image_(std::move(image)), width_(image_.width), height_(image_.height),
+      contentSize_(float(width_), float(height_)), contentId_(nextContentId()) {}
+
+void Texture2D::setImage(Image image) {
+    const Size pixels(float(image.width), float(image.height));
+    setImage(std::move(image), pixels);
+}
+
+void Texture2D::setImage(Image image, Size contentSize) {
+    image_ = std::move(image);
+    width_ = image_.width, height_ = image_.height;
+    contentSize_ = contentSize;
+    ++revision_;
+    contentId_ = nextContentId();
+}
+
+void Texture2D::releasePixels() {
+    if (!reloadable_ || image_.pixels.empty()) return;
+    std::vector<uint8_t>().swap(image_.pixels);
+}
+
+const Image& Texture2D::getImage() const {
+    if (!image_.pixels.empty() || !reloadable_ || width_ <= 0 || height_ <= 0) return image_;
+    std::string error;
+    Image again = decodeFile(sourceFile_.empty() ? key_ : sourceFile_, &error, nullptr);
+    if (again.width != width_ || again.height != height_) {
+        // The file changed or went away since it was loaded: keep the size, show nothing.
+        ENG_LOGE("texture", "picture \"%s\" cannot be decoded again (%s); it draws transparent", key_.c_str(),
+                 error.empty() ? "its size changed" : error.c_str());
+        again = Image{width_, height_, std::vector<uint8_t>(size_t(width_) * height_ * 4, 0)};
+    }
+    image_ = std::move(again);
+    return image_;
+}
+
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;
@@ -40,7 +94,7 @@ int TextureCache::currentVariant() const {
 }
 
 bool TextureCache::load(const std::string& path, int variant, Image& image, Size& contentSize,
-                        std::string& error) {
+                        std::string& error, std::string& file, bool& whole) {
     const FileUtils& files = FileUtils::getInstance();
     for (int v = variant; v >= 1; --v) {
         const std::string name = variantName(path, v);
@@ -74,6 +128,9 @@ bool TextureCache::load(const std::string& path, int variant, Image& image, Size
             contentSize = Size(float(w1), float(h1));
         }
         image = std::move(decoded);
+        file = name;
+        // A truncated file would decode differently from what was shown: only whole pictures are released.
+        whole = warning.empty();
         return true;
     }
     error = "no file";
@@ -90,9 +147,13 @@ void TextureCache::followVariant() {
         if (!entry.fromFile) continue;
         Image image;
         Size content;
-        std::string error;
+        std::string error, file;
+        bool whole = false;
         // A picture that has gone away since keeps the pixels it has.
-        if (load(key, want, image, content, error)) entry.texture->setImage(std::move(image), content);
+        if (load(key, want, image, content, error, file, whole)) {
+            entry.texture->setImage(std::move(image), content);
+            entry.texture->setReloadable(whole, file);
+        }
     }
 }
 
@@ -103,8 +164,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (failed_.count(path)) return nullptr;
     Image image;
     Size content;
-    std::string error;
-    if (!load(path, loadedVariant_, image, content, error)) {
+    std::string error, file;
+    bool whole = false;
+    if (!load(path, loadedVariant_, image, content, error, file, whole)) {
         failed_.insert(path);
         if (!error.empty())
             ENG_LOGE("texture", "cannot decode picture \"%s\": %s", path.c_str(), error.c_str());
@@ -113,6 +175,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Entry& slot = textures_[path];
     slot.texture = std::make_unique<Texture2D>(path, Image{});
     slot.texture->setImage(std::move(image), content);
+    slot.texture->setReloadable(whole, file);
     slot.fromFile = true;
     return slot.texture.get();
 }
@@ -125,6 +188,7 @@ Texture2D* TextureCache::addImage(const std::string& key, Image image, float pix
     if (!slot.texture) slot.texture = std::make_unique<Texture2D>(key, Image{});
     slot.texture->setImage(std::move(image), content);
     slot.fromFile = false;
+    slot.texture->setReloadable(false); // made in memory: nothing to decode it from
     return slot.texture.get();
 }
 
@@ -150,7 +214,8 @@ void TextureCache::setMaxVariant(int variant) {
 
 size_t TextureCache::getPixelBytes() const {
     size_t bytes = 0;
-    for (const auto& [key, entry] : textures_) bytes += entry.texture->getImage().pixels.size();
+    for (const auto& [key, entry] : textures_)
+        bytes += size_t(entry.texture->getPixelsWide()) * size_t(entry.texture->getPixelsHigh()) * 4;
     return bytes;
 }
 

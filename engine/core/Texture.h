@@ -1,6 +1,7 @@
 #pragma once
 // Textures are decoded on the CPU even headless (sizes are always real); the renderer uploads them to the
-// GPU on first use and keeps its handle in `gpu`.
+// GPU on first use and keeps its handle in `gpu`. A picture loaded from a file gives its decoded pixels
+// back once uploaded (they are the bulk of our memory) and decodes them again if anyone asks.
 //
 // A picture file may come in several densities beside each other: "a/b.png" (1x, one pixel a design
 // unit), "a/b@2x.png" and "a/b@3x.png". The cache loads the one that suits the window's pixels per design
@@ -8,6 +9,7 @@
 // boxes and touch areas never depend on the density. Texture rectangles (sprites, nine-slices) are given in
 // those units too.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,37 +23,53 @@ namespace eng {
 class Texture2D {
 public:
     // A picture made in memory: one pixel a design unit.
-    Texture2D(std::string key, Image image) : key_(std::move(key)) { setImage(std::move(image)); }
-    int getPixelsWide() const { return image_.width; }
-    int getPixelsHigh() const { return image_.height; }
+    Texture2D(std::string key, Image image);
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
     // Design units (the 1x picture's pixels).
     const Size& getContentSize() const { return contentSize_; }
     // Pixels per design unit of what is loaded (1 for 1x art).
-    float getPixelsPerUnit() const {
-        return contentSize_.width > 0 ? float(image_.width) / contentSize_.width : 1;
-    }
+    float getPixelsPerUnit() const { return contentSize_.width > 0 ? float(width_) / contentSize_.width : 1; }
     const std::string& getKey() const { return key_; }
-    const Image& getImage() const { return image_; }
+    // The pixels; decoded again from the file when they were released after upload.
+    const Image& getImage() const;
     // Bumped when the pixels change, so the renderer re-uploads.
     unsigned getRevision() const { return revision_; }
-    void setImage(Image image) {
-        const Size pixels(float(image.width), float(image.height));
-        setImage(std::move(image), pixels);
-    }
+    // Unique in the process for this texture's current pixels: a new texture, or new pixels, never
+    // repeat an earlier id (a texture made where a freed one lived still reads as changed).
+    uint64_t getContentId() const { return contentId_; }
+    // One pixel a design unit.
+    void setImage(Image image);
     // Pixels that stand for `contentSize` design units (a denser variant of a picture).
-    void setImage(Image image, Size contentSize) {
-        image_ = std::move(image);
-        contentSize_ = contentSize;
-        ++revision_;
+    void setImage(Image image, Size contentSize);
+
+    // The pixels can be decoded again from `file` (the variant that was loaded; the cache sets this).
+    void setReloadable(bool on, std::string file = {}) {
+        reloadable_ = on;
+        sourceFile_ = std::move(file);
     }
+    bool isReloadable() const { return reloadable_; }
+    // Drops the CPU copy of a reloadable picture (the renderer calls it after upload). Sizes stay.
+    void releasePixels();
+    bool hasPixels() const { return !image_.pixels.empty(); }
+
+    // Sampled through mipmaps: set by the renderer once the texture is drawn well below its own size
+    // (pictures of a higher density than the frame), or up front by whoever knows it will be.
+    void setMipmaps(bool on) { mipmaps_ = on; }
+    bool wantsMipmaps() const { return mipmaps_; }
 
     std::shared_ptr<void> gpu; // renderer-owned handle
 
 private:
     std::string key_;
-    Image image_;
+    std::string sourceFile_; // the file the pixels came from, when it is not the key
+    mutable Image image_;
+    int width_ = 0, height_ = 0;
     Size contentSize_;
     unsigned revision_ = 0;
+    uint64_t contentId_ = 0;
+    bool reloadable_ = false;
+    bool mipmaps_ = false;
 };
 
 class TextureCache {
@@ -82,7 +100,8 @@ public:
     int getMaxVariant() const { return maxVariant_; }
     // The variant pictures are loaded in now.
     int currentVariant() const;
-    // Decoded pixels held by the cache, in bytes (what the textures take on the GPU as well).
+    // Bytes of every texture's pixels (what they take on the GPU; a file picture's CPU copy is dropped
+    // after upload).
     size_t getPixelBytes() const;
 
 private:
@@ -91,7 +110,9 @@ private:
         bool fromFile = false;
     };
     // Reads `path` in `variant` or the nearest lower one; false (and the error) when none decodes.
-    bool load(const std::string& path, int variant, Image& image, Size& contentSize, std::string& error);
+    // `file` names the file read and `whole` says it was not truncated.
+    bool load(const std::string& path, int variant, Image& image, Size& contentSize, std::string& error,
+              std::string& file, bool& whole);
     // Reloads the pictures read from files when the variant they should be in has changed.
     void followVariant();
 

@@ -88,6 +88,7 @@ void ParticleSystem::resetSystem() {
     elapsed_ = 0;
     emitCounter_ = 0;
     particles_.clear();
+    scheduleUpdate();
 }
 
 void ParticleSystem::emitOne() {
@@ -143,7 +144,10 @@ void ParticleSystem::update(float dt) {
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         ++i;
     }
-    if (autoRemove_ && !isActive() && getParent()) removeFromParent();
+    if (isActive()) return;
+    // A finished system costs nothing until it is reset (a game may keep hundreds of them).
+    unscheduleUpdate();
+    if (autoRemove_ && getParent()) removeFromParent();
 }
 
 void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& world) {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Director.h"
@@ -30,8 +33,13 @@ constexpr std::array<std::pair<SDL_Keycode, KeyCode>, 11> kKeys = {{
     {SDLK_DOWN, KeyCode::KEY_DOWN_ARROW},
 }};
 
-// When a swap comes back this much faster than the display's period, vsync is not holding us.
-constexpr double kVsyncSlack = 0.5;
+// A shown frame that took this share of a period or more (from its start through the swap) was held by
+// the swap.
+constexpr double kHeldShare = 0.75;
+// Elapsed times within this share of a period count as one period.
+constexpr double kOnTimeShare = 0.25;
+// Never more frames a second than this.
+constexpr double kMaxRate = 60;
 
 } // namespace
 
@@ -39,6 +47,29 @@ KeyCode keyCodeForSdlKey(int sdlKeycode) {
     for (const auto& [sdl, code] : kKeys)
         if (sdl == sdlKeycode) return code;
     return KeyCode::KEY_NONE;
+}
+
+FramePacer::FramePacer(double period) : period_(std::max(period, 1.0 / kMaxRate)) {}
+
+double FramePacer::next(double start, double end, bool shown) {
+    if (shown && isLearning()) {
+        if (end - start >= kHeldShare * period_) ++held_;
+        if (++learnt_ == kLearnFrames) blocking_ = held_ * 2 > kLearnFrames;
+    }
+    if (blocking_) {
+        // A period from this frame's start: a blocking swap already waited for the display.
+        deadline_ = start + period_;
+        return deadline_;
+    }
+    if (deadline_ < 0) deadline_ = start;
+    deadline_ += period_;
+    // Late by more than a period (a stall): start a new grid rather than rush to catch up.
+    if (deadline_ + period_ < end) deadline_ = end;
+    return deadline_;
+}
+
+double FramePacer::step(double elapsed) const {
+    return std::abs(elapsed - period_) <= kOnTimeShare * period_ ? period_ : elapsed;
 }
 
 DesktopLoop::DesktopLoop(Runtime& runtime, SdlWindowView* view) : runtime_(runtime), view_(view) {}
@@ -63,12 +94,28 @@ void DesktopLoop::setMinimised(bool minimised) {
         runtime_.enterForeground();
 }
 
+void DesktopLoop::redraw() {
+    if (FrameRenderer* r = Director::getInstance()->getRenderer()) r->invalidate();
+}
+
 void DesktopLoop::handleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_APP_WILLENTERBACKGROUND: setMinimised(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: setMinimised(false); break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        setMinimised(false);
+        redraw();
+        break;
+    // The context lost what it held: the window must be drawn again even if nothing moved.
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: redraw(); break;
     case SDL_WINDOWEVENT:
+        // Only frames that differ are drawn, so whatever spoils or resizes the window's picture asks
+        // for the next one whole.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            redraw();
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
             setMinimised(true);
         else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
@@ -111,7 +158,7 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
     }
 }
 
-void DesktopLoop::frame(float dt) {
+bool DesktopLoop::frame(float dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
     Director* d = Director::getInstance();
@@ -119,39 +166,39 @@ void DesktopLoop::frame(float dt) {
     if (view_) view_->beginFrame();
     uint64_t before = d->getTotalFrames();
     d->step(std::clamp(dt, 0.0f, kMaxStepSeconds));
-    if (draw && d->getTotalFrames() != before) {
+    // A frame whose picture did not change leaves the window showing the last one: no swap.
+    if (draw && d->getTotalFrames() != before && d->getRenderer() && d->getRenderer()->lastFrameDrawn()) {
         view_->swapBuffers();
         ++shown_;
+        return true;
     }
+    return false;
 }
 
 void DesktopLoop::run() {
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point t) {
+        return std::chrono::duration<double>(t.time_since_epoch()).count();
+    };
     Director* d = Director::getInstance();
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
-    double period = d->getAnimationInterval();
-    if (view_) {
-        SDL_DisplayMode mode;
-        int display = SDL_GetWindowDisplayIndex(view_->window());
-        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-            period = 1.0 / mode.refresh_rate;
-    }
-    Uint64 last = SDL_GetPerformanceCounter();
+    FramePacer pacer(d->getAnimationInterval());
+    double last = seconds(Clock::now());
     while (!quit_ && !d->isEnded() && !(view_ && view_->isClosing())) {
         if (!d->isAnimating() || minimised_) {
             // Nothing to draw: sleep until something happens; the main-thread queue still runs.
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
             d->step(0);
-            last = SDL_GetPerformanceCounter();
+            last = seconds(Clock::now());
             if (!d->isAnimating() || minimised_) continue;
         }
-        Uint64 start = SDL_GetPerformanceCounter();
-        frame(static_cast<float>((start - last) / ticks));
+        const double start = seconds(Clock::now());
+        const bool shown = frame(static_cast<float>(pacer.step(start - last)));
         last = start;
-        double spent = (SDL_GetPerformanceCounter() - start) / ticks;
-        // Without a working vsync (offscreen, some compositors) pace ourselves to the display's period.
-        double floor = view_ && view_->hasVsync() ? period * kVsyncSlack : period;
-        if (spent < floor) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+        const double wake = pacer.next(start, seconds(Clock::now()), shown);
+        // An absolute wake-up: the sleep is as exact as the system's timer (well under a millisecond).
+        std::this_thread::sleep_until(Clock::time_point(
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wake))));
     }
 }
 

@@ -17,6 +17,32 @@ class SdlWindowView;
 // Our key code for an SDL key (released), KEY_NONE for keys the game does not hear.
 KeyCode keyCodeForSdlKey(int sdlKeycode);
 
+// When the next frame may start, so that frames come once a period and never faster: on a fixed grid
+// of periods, so sixty a second is exactly sixty. Over the first shown frames it learns whether the swap
+// blocks (a working vsync holds each shown frame to the display); if so each frame waits only for a
+// period since its own start, which keeps in step with the display instead of fighting it.
+// Times are in seconds on any steady clock.
+class FramePacer {
+public:
+    static constexpr int kLearnFrames = 20;
+
+    explicit FramePacer(double period);
+    double period() const { return period_; }
+    // A frame ran from `start` to `end` (`shown`: it was swapped). Returns when the next may start.
+    double next(double start, double end, bool shown);
+    // The step to hand the director for `elapsed` seconds since the last frame: one period while on
+    // time, so animations move by equal steps; the real time after a stall or a slow display.
+    double step(double elapsed) const;
+    bool isLearning() const { return learnt_ < kLearnFrames; }
+    bool swapBlocks() const { return blocking_; }
+
+private:
+    double period_;
+    double deadline_ = -1;
+    int learnt_ = 0, held_ = 0;
+    bool blocking_ = false;
+};
+
 class DesktopLoop {
 public:
     // Longest step handed to the director after a stall (a dragged window, a breakpoint).
@@ -26,8 +52,9 @@ public:
     DesktopLoop(Runtime& runtime, SdlWindowView* view);
 
     void handleEvent(const SDL_Event& event);
-    // Handles pending events, then runs one frame of `dt` seconds and shows it.
-    void frame(float dt);
+    // Handles pending events, then runs one frame of `dt` seconds and shows it when its picture is new.
+    // Returns whether it was shown.
+    bool frame(float dt);
     // Runs until the window closes or the director ends. When the director's animation is stopped
     // (minimised) it sleeps on events instead of drawing.
     void run();
@@ -39,6 +66,7 @@ public:
 private:
     void pointer(TouchPhase phase, float windowX, float windowY);
     void setMinimised(bool minimised);
+    void redraw();
 
     Runtime& runtime_;
     SdlWindowView* view_;

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -18,6 +22,12 @@ Runtime::~Runtime() { Director::getInstance()->purge(); }
 
 bool Runtime::launch(std::unique_ptr<GLView> view) {
     if (launched_) return true; // an unused view goes with `view`
+#if defined(__GLIBC__)
+    // Decoded pictures are freed once uploaded. glibc raises its mmap threshold after the first large
+    // free, so later pictures would come from the heap and stay resident when freed; a fixed threshold
+    // keeps every large block mapped on its own and returned to the system.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     auto& files = FileUtils::getInstance();
     std::string root = options_.assetRoot.empty() ? FileUtils::findAssetRoot() : options_.assetRoot;
     if (root.empty())

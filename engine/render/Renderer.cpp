@@ -31,12 +31,42 @@ constexpr int kMaxClipDepth = 8; // one stencil bit per level
 constexpr size_t kMaxBatchVertices = 65535;
 constexpr int kBatchLookBack = 10; // earlier batches a command may join when nothing in between overlaps
 constexpr size_t kExactRectsPerBatch = 24;
+// Texels per frame pixel above which a texture gets mipmaps (mipmap sampling picks the next level from
+// about 1.41 on, so below that the picture stays exactly what bilinear sampling showed).
+constexpr float kMipmapRatio = 1.5f;
+
+// A 64-bit running hash of a frame's commands: equal frames give equal values.
+struct FrameHash {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    void word(uint64_t w) {
+        h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            word(w);
+        }
+        uint64_t tail = n;
+        for (size_t i = 0; i < n; ++i) tail = tail << 8 | p[i];
+        word(tail);
+    }
+    void number(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        word(bits);
+    }
+};
 
 struct GpuTexture {
     unsigned generation = 0;
     GLuint id = 0;
     unsigned revision = 0;
     bool renderTarget = false;
+    bool mipmapped = false;
 };
 
 struct GpuProgram {
@@ -174,6 +204,8 @@ struct Renderer::Impl final : RenderQueue {
     float sx = 1, sy = 1, ox = 0, oy = 0; // world to clip space
     float ppu = 1;
     bool warnedDepth = false;
+    int targetPixelsW = 1, targetPixelsH = 1;
+    bool mipmapsAnySize = false; // NPOT textures may have mipmaps (ES 3, OES_texture_npot)
 
     // Submission.
     std::vector<Vertex> outV;
@@ -198,10 +230,10 @@ struct Renderer::Impl final : RenderQueue {
     void addTriangles(Texture2D* texture, const GLProgram* program, BlendMode blend, const Vertex* vertices,
                       size_t vertexCount, const uint16_t* indices, size_t indexCount) override {
         if (vertexCount == 0 || indexCount == 0 || vertexCount > kMaxBatchVertices) return;
-        bool flipV = false;
+        bool flipV = false, target = false;
         if (texture) {
             auto* h = static_cast<GpuTexture*>(texture->gpu.get());
-            flipV = h && h->renderTarget;
+            flipV = target = h && h->renderTarget;
         }
         Cmd c;
         c.globalZ = curGlobalZ;
@@ -229,10 +261,65 @@ struct Renderer::Impl final : RenderQueue {
         }
         for (size_t i = 0; i < indexCount; ++i) idx.push_back(indices[i] < vertexCount ? indices[i] : 0);
         c.bounds = b;
+        if (texture && !target && !texture->wantsMipmaps()) noteScale(*texture, vertices, vertexCount, b);
         if (sinkClip >= 0)
             clips[sinkClip].stencil.push_back(c);
         else
             cmds.push_back(c);
+    }
+
+    // Marks a texture for mipmaps when this command draws it well below its own size.
+    void noteScale(Texture2D& texture, const Vertex* vertices, size_t n, const Bounds& b) {
+        float u0 = vertices[0].u, u1 = u0, v0 = vertices[0].v, v1 = v0;
+        for (size_t i = 1; i < n; ++i) {
+            u0 = std::min(u0, vertices[i].u), u1 = std::max(u1, vertices[i].u);
+            v0 = std::min(v0, vertices[i].v), v1 = std::max(v1, vertices[i].v);
+        }
+        const float pixelsW = (b.maxX - b.minX) * targetPixelsW / 2,
+                    pixelsH = (b.maxY - b.minY) * targetPixelsH / 2;
+        if (pixelsW <= 0 || pixelsH <= 0) return;
+        const float texelsW = (u1 - u0) * texture.getPixelsWide(),
+                    texelsH = (v1 - v0) * texture.getPixelsHigh();
+        if (std::max(texelsW / pixelsW, texelsH / pixelsH) < kMipmapRatio) return;
+        const auto pow2 = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+        if (mipmapsAnySize || (pow2(texture.getPixelsWide()) && pow2(texture.getPixelsHigh())))
+            texture.setMipmaps(true);
+    }
+
+    // Hash of everything that decides the picture: the target, vertices, indices and each command's
+    // texture content, program, blend and clip, and the clips' stencils. False when the frame cannot be
+    // told from its commands (it shows a render target, whose pixels change without a new id).
+    bool hashFrame(uint64_t& out, unsigned fbo, int w, int h) {
+        FrameHash fh;
+        fh.word(fbo), fh.word(uint64_t(uint32_t(w)) << 32 | uint32_t(h));
+        fh.bytes(verts.data(), verts.size() * sizeof(Vertex));
+        fh.bytes(idx.data(), idx.size() * sizeof(uint16_t));
+        auto command = [&](const Cmd& c) {
+            if (c.texture) {
+                auto* g = static_cast<GpuTexture*>(c.texture->gpu.get());
+                if (g && g->renderTarget) return false;
+                fh.word(c.texture->getContentId());
+                fh.word(c.texture->wantsMipmaps());
+            } else {
+                fh.word(0);
+            }
+            fh.word(reinterpret_cast<uintptr_t>(c.program));
+            fh.word(uint64_t(c.blend) << 32 | uint32_t(c.clip));
+            fh.number(c.globalZ);
+            fh.word(uint64_t(c.v0) << 32 | c.vn), fh.word(uint64_t(c.i0) << 32 | c.in);
+            return true;
+        };
+        for (const Cmd& c : cmds)
+            if (!command(c)) return false;
+        fh.word(clips.size());
+        for (const Clip& c : clips) {
+            fh.word(uint64_t(uint32_t(c.parent)) << 32 | uint32_t(c.depth));
+            fh.word(c.inverted), fh.number(c.threshold), fh.word(c.stencil.size());
+            for (const Cmd& sc : c.stencil)
+                if (!command(sc)) return false;
+        }
+        out = fh.h;
+        return true;
     }
 
     // --- projection ---
@@ -253,6 +340,7 @@ struct Renderer::Impl final : RenderQueue {
         sx = 2 * scaleX / frameW, sy = 2 * scaleY / frameH;
         ox = 2 * left / frameW - 1, oy = 2 * bottom / frameH - 1;
         ppu = scaleX * (targetW > 0 ? targetW / frameW : 1);
+        targetPixelsW = std::max(1, targetW), targetPixelsH = std::max(1, targetH);
     }
 
     void beginGather(float alphaFactor) {
@@ -262,6 +350,15 @@ struct Renderer::Impl final : RenderQueue {
     }
 
     // --- walking the tree ---
+    void gatherTree(Node* root, const AffineTransform& extra, float alphaFactor, int targetW, int targetH) {
+        setProjection(targetW, targetH);
+        beginGather(alphaFactor);
+        // The root's own parent chain counts (a subtree drawn on its own keeps its place).
+        AffineTransform parent = extra;
+        if (Node* p = root->getParent()) parent = extra * p->getNodeToWorldTransform();
+        visit(root, parent, 1, Color4F{1, 1, 1, 1});
+    }
+
     void visit(Node* n, const AffineTransform& parentWorld, float inheritedOpacity,
                const Color4F& inheritedColor) {
         if (!n->isVisible()) return;
@@ -318,8 +415,10 @@ struct Renderer::Impl final : RenderQueue {
     GLuint textureId(Texture2D* t) {
         if (!t) t = &white;
         auto* h = static_cast<GpuTexture*>(t->gpu.get());
-        if (h && h->generation == generation && (h->renderTarget || h->revision == t->getRevision()))
+        if (h && h->generation == generation && (h->renderTarget || h->revision == t->getRevision())) {
+            if (!h->renderTarget && t->wantsMipmaps() && !h->mipmapped) buildMipmaps(*h);
             return h->id;
+        }
         if (h && h->renderTarget) return textureId(&white); // a target of a context that is gone
         if (!h || h->generation != generation) {
             h = new GpuTexture;
@@ -331,6 +430,7 @@ struct Renderer::Impl final : RenderQueue {
         const Image& img = t->getImage();
         glBindTexture(GL_TEXTURE_2D, h->id);
         boundTexture = h->id;
+        h->mipmapped = false;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -343,7 +443,19 @@ struct Renderer::Impl final : RenderQueue {
             static const uint8_t clear[4] = {0, 0, 0, 0};
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
         }
+        if (t->wantsMipmaps()) buildMipmaps(*h);
+        // The GPU has the pixels now; a picture from a file can be decoded again should it need them.
+        t->releasePixels();
         return h->id;
+    }
+
+    // Expects the texture bound or binds it. Nearest level, linear within it: one level's cost per pixel.
+    void buildMipmaps(GpuTexture& h) {
+        if (boundTexture != h.id) glBindTexture(GL_TEXTURE_2D, h.id);
+        boundTexture = h.id;
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        h.mipmapped = true;
     }
 
     GpuProgram* programFor(const GLProgram* p) {
@@ -635,6 +747,10 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     GLint fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
     targetFbo_ = GLuint(fbo);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    impl_->mipmapsAnySize = (version && std::strncmp(version, "OpenGL ES 3", 11) == 0) ||
+                            (ext && std::strstr(ext, "GL_OES_texture_npot"));
 }
 
 Renderer::~Renderer() {
@@ -667,7 +783,11 @@ void Renderer::clear(const Color4F& c) {
     glStencilMask(0xff);
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Depth is never tested, but clearing it with the stencil lets a packed depth-stencil buffer be
+    // cleared whole instead of read and written back.
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void Renderer::bindDefaultTarget() {
@@ -690,9 +810,32 @@ void Renderer::renderFrame(Scene* scene) {
     if (!ready_) return;
     stats_ = {};
     bindDefaultTarget();
+    const bool force = forceNext_ || !haveLast_;
+    forceNext_ = false;
+    drawn_ = true;
+    auto* transition = dynamic_cast<TransitionScene*>(scene);
+    if (painted_ && !transition && g_painter) g_painter->transitionsOver();
+    painted_ = transition && g_painter;
+    if (skipUnchanged_ && scene && !transition) {
+        // Gather first; draw only when the commands differ from the last frame drawn.
+        impl_->gatherTree(scene, AffineTransform::identity(), 1, targetW_, targetH_);
+        uint64_t hash = 0;
+        const bool known = impl_->hashFrame(hash, targetFbo_, targetW_, targetH_);
+        if (known && !force && hash == lastHash_) {
+            drawn_ = false;
+            stats_.commands = unsigned(impl_->cmds.size());
+            return;
+        }
+        haveLast_ = known;
+        lastHash_ = hash;
+        clear({0, 0, 0, 1});
+        impl_->submit(stats_);
+        return;
+    }
+    haveLast_ = false; // transitions and plain frames always draw; the next gathered frame draws too
     clear({0, 0, 0, 1});
     if (!scene) return;
-    if (auto* t = dynamic_cast<TransitionScene*>(scene)) {
+    if (auto* t = transition) {
         if (g_painter)
             g_painter->paint(*this, *t);
         else
@@ -705,12 +848,7 @@ void Renderer::renderFrame(Scene* scene) {
 void Renderer::drawNode(Node* root, const AffineTransform& extra, float alpha) {
     if (!ready_ || !root) return;
     ensureTarget();
-    impl_->setProjection(targetW_, targetH_);
-    impl_->beginGather(alpha);
-    // The root's own parent chain counts (a subtree drawn on its own keeps its place).
-    AffineTransform parent = extra;
-    if (Node* p = root->getParent()) parent = extra * p->getNodeToWorldTransform();
-    impl_->visit(root, parent, 1, Color4F{1, 1, 1, 1});
+    impl_->gatherTree(root, extra, alpha, targetW_, targetH_);
     impl_->submit(stats_);
 }
 

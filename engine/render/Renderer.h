@@ -33,6 +33,8 @@ class TransitionPainter {
 public:
     virtual ~TransitionPainter() = default;
     virtual void paint(Renderer& renderer, TransitionScene& transition) = 0;
+    // The first frame after a transition drew without one: what only transitions need can go.
+    virtual void transitionsOver() {}
 };
 
 // An offscreen colour target with a stencil buffer. Its texture can be drawn like any other (sprites,
@@ -81,6 +83,16 @@ public:
     // FrameRenderer: clears the default framebuffer and draws the scene, or lets the transition painter
     // compose a running transition. Resets the frame's statistics.
     void renderFrame(Scene* scene) override;
+
+    // With skipping on, a frame whose draw commands (vertices, texture contents, programs, blend, clips,
+    // target) equal the last drawn frame's is neither cleared nor drawn: the target still holds that
+    // picture, and lastFrameDrawn() says there is nothing new to show. Transitions always draw.
+    void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+    bool isSkippingUnchangedFrames() const { return skipUnchanged_; }
+    bool lastFrameDrawn() const override { return drawn_; }
+    // The next frame draws whatever it holds (the window was exposed, resized or restored, the target
+    // lost its pixels, a screenshot is due).
+    void invalidate() override { forceNext_ = true; }
 
     // Draws a tree into the current target with an extra world transform in front and every colour
     // multiplied by `alpha`. Used by transition painters; does not clear.
@@ -131,6 +143,9 @@ private:
     int targetW_ = 0, targetH_ = 0;
     unsigned targetFbo_ = 0;
     RenderStats stats_;
+    bool skipUnchanged_ = false, forceNext_ = false, drawn_ = true, haveLast_ = false;
+    uint64_t lastHash_ = 0;
+    bool painted_ = false; // the last frame was a transition's
 };
 
 } // namespace eng

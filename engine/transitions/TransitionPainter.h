@@ -15,6 +15,8 @@ public:
     SceneTransitionPainter();
     ~SceneTransitionPainter() override;
     void paint(Renderer& renderer, TransitionScene& transition) override;
+    // Two frame-sized targets are memory a still screen does not need.
+    void transitionsOver() override { releaseTargets(); }
     // Drops the offscreen targets (before their context goes).
     void releaseTargets();
 

@@ -34,6 +34,7 @@ int screenshot(eng::SdlWindowView& view, eng::Renderer& renderer, const HostOpti
         std::max(1, static_cast<int>(std::lround(o.screenshotSeconds / eng::Runtime::kFrameSeconds)));
     for (int i = 0; i < frames && !d->isEnded(); ++i) {
         view.beginFrame();
+        if (i == frames - 1) renderer.invalidate(); // the picture read back is drawn, never skipped
         d->step(eng::Runtime::kFrameSeconds);
     }
     // The frame is still in the back buffer (or the offscreen frame): read it before any swap.
@@ -90,6 +91,8 @@ int runDesktop(const HostOptions& options) {
         } else if (shot) {
             rc = screenshot(*window, *renderer, options);
         } else {
+            // In a window only frames that differ are drawn (a still screen costs next to nothing).
+            renderer->setSkipUnchangedFrames(true);
             eng::DesktopLoop loop(runtime, window);
             loop.frame(0);
             double ms = std::chrono::duration<double, std::milli>(Clock::now() - kLoaded).count();

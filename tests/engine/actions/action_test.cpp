@@ -131,3 +131,47 @@ INSTANTIATE_TEST_SUITE_P(Curves, EaseTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+using coretest::SceneFixture;
+
+class AmbientTest : public SceneFixture {};
+
+TEST_F(AmbientTest, AmbientPulsesChangeTogetherAboutTwentyTimesASecondAndKeepTheirTiming) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    a->runAction(ScaleTo::create(1.0f, 2.0f))->setAmbient(true);
+    step(7); // the second starts part-way between two ticks
+    b->runAction(
+         RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 3.0f), ScaleTo::create(0.5f, 1.0f))))
+        ->setAmbient(true);
+    int changesB = 0, apart = 0;
+    float lastA = a->getScaleX(), lastB = b->getScaleX();
+    for (int i = 0; i < 60; ++i) {
+        step(1);
+        const bool movedA = a->getScaleX() != lastA, movedB = b->getScaleX() != lastB;
+        changesB += movedB;
+        apart += movedA != movedB && a->getNumberOfRunningActions() > 0;
+        lastA = a->getScaleX(), lastB = b->getScaleX();
+    }
+    EXPECT_NEAR(changesB, 20, 1) << "over one second";
+    EXPECT_EQ(apart, 0) << "ambient changes fall in the same frames";
+    EXPECT_FLOAT_EQ(a->getScaleX(), 2.0f) << "a 1 s scale has ended one second after it started";
+}
+
+TEST_F(AmbientTest, AnOrdinaryActionStillMovesEveryFrame) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(MoveBy::create(1.0f, {60, 0}));
+    float last = n->getPositionX();
+    for (int i = 0; i < 30; ++i) {
+        step(1);
+        EXPECT_GT(n->getPositionX(), last) << "frame " << i;
+        last = n->getPositionX();
+    }
+}
+
+} // namespace

@@ -192,3 +192,27 @@ TEST_F(EffectsTest, ClippingNodeOwnsAndRunsItsStencil) {
     clip->removeFromParent();
     advance(1.0f / 60); // deletes the clip and its stencil (ASan sees leaks or double frees)
 }
+
+namespace {
+
+TEST_F(EffectsTest, FinishedSystemsLeaveTheSchedulerUntilTheyAreReset) {
+    auto* scheduler = Director::getInstance()->getScheduler();
+    const size_t idle = scheduler->registeredCount();
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 50; ++i) {
+        ParticleSystem* p = starBurst();
+        p->stopSystem();
+        scene_->addChild(p);
+        systems.push_back(p);
+    }
+    advance(0.1f);
+    EXPECT_EQ(scheduler->registeredCount(), idle) << "stopped systems cost no update";
+    systems[3]->resetSystem();
+    advance(0.1f);
+    EXPECT_GT(systems[3]->particleCount(), 0u);
+    advance(1);
+    EXPECT_FALSE(systems[3]->isActive());
+    EXPECT_EQ(scheduler->registeredCount(), idle);
+}
+
+} // namespace

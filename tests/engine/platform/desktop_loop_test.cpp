@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,6 +254,104 @@ TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnWholeAndMappedBack) {
         view->swapBuffers();
         d->purge();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Counts the redraws the loop asks for.
+struct CountingRenderer : eng::FrameRenderer {
+    int invalidated = 0;
+    void renderFrame(eng::Scene*) override {}
+    void invalidate() override { ++invalidated; }
+};
+
+struct RedrawCase {
+    const char* name;
+    Uint32 type;
+    Uint8 windowEvent;
+    bool redraws;
+};
+
+const RedrawCase kRedrawCases[] = {
+    {"Exposed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, true},
+    {"SizeChanged", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED, true},
+    {"Resized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESIZED, true},
+    {"Restored", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, true},
+    {"Shown", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN, true},
+    {"DeviceReset", SDL_RENDER_DEVICE_RESET, 0, true},
+    {"TargetsReset", SDL_RENDER_TARGETS_RESET, 0, true},
+    {"FocusGained", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+    {"Moved", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED, false},
+};
+
+class LoopRedraw : public DesktopLoopTest, public ::testing::WithParamInterface<RedrawCase> {};
+
+TEST_P(LoopRedraw, WhatSpoilsTheWindowsPictureAsksForTheNextFrameWhole) {
+    CountingRenderer counting;
+    auto* d = eng::Director::getInstance();
+    d->setRenderer(&counting);
+    SDL_Event e{};
+    e.type = GetParam().type;
+    e.window.event = GetParam().windowEvent;
+    loop_->handleEvent(e);
+    d->setRenderer(nullptr);
+    EXPECT_EQ(counting.invalidated > 0, GetParam().redraws);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, LoopRedraw, ::testing::ValuesIn(kRedrawCases),
+                         [](const ::testing::TestParamInfo<RedrawCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+constexpr double kPeriod = 1.0 / 60;
+
+// Runs `frames` frames through a pacer, each taking `work` seconds (plus `swapHold` when shown: the
+// swap waiting for the display up to the next period), and returns their start times.
+std::vector<double> pace(eng::FramePacer& pacer, int frames, double work, bool shown, bool swapHolds,
+                         int stallAt = -1) {
+    std::vector<double> starts;
+    double now = 100;
+    for (int i = 0; i < frames; ++i) {
+        const double start = now;
+        starts.push_back(start);
+        double end = start + work + (i == stallAt ? 0.5 : 0);
+        if (shown && swapHolds) end = std::max(end, start + kPeriod * 0.98);
+        now = std::max(end, pacer.next(start, end, shown));
+    }
+    return starts;
+}
+
+TEST(FramePacer, WithoutABlockingSwapFramesKeepToAnExactGridOfSixtyASecond) {
+    eng::FramePacer pacer(1.0 / 240); // asked for faster: sixty is the most
+    EXPECT_DOUBLE_EQ(pacer.period(), kPeriod);
+    std::vector<double> starts = pace(pacer, 241, 0.003, true, false);
+    EXPECT_FALSE(pacer.swapBlocks());
+    for (size_t i = 1; i < starts.size(); ++i) ASSERT_NEAR(starts[i] - starts[i - 1], kPeriod, 1e-9) << i;
+    EXPECT_NEAR(starts.back() - starts.front(), 4.0, 1e-6); // 240 periods: exactly four seconds
+}
+
+TEST(FramePacer, AfterAStallANewGridStartsInsteadOfARushOfFrames) {
+    eng::FramePacer pacer(kPeriod);
+    std::vector<double> starts = pace(pacer, 40, 0.002, false, false, 20);
+    for (size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], kPeriod - 1e-9) << i;
+}
+
+TEST(FramePacer, ABlockingSwapIsLearntAndEachFrameWaitsOnlyAPeriodFromItsStart) {
+    eng::FramePacer pacer(kPeriod);
+    pace(pacer, eng::FramePacer::kLearnFrames, 0.004, true, true);
+    EXPECT_FALSE(pacer.isLearning());
+    EXPECT_TRUE(pacer.swapBlocks());
+    // Frames that are not shown do not block, and still wait out their period.
+    EXPECT_DOUBLE_EQ(pacer.next(200, 200.001, false), 200 + kPeriod);
+}
+
+TEST(FramePacer, StepsAreOnePeriodWhileOnTimeAndTheRealTimeAfterAStall) {
+    eng::FramePacer pacer(kPeriod);
+    EXPECT_DOUBLE_EQ(pacer.step(kPeriod * 1.1), kPeriod);
+    EXPECT_DOUBLE_EQ(pacer.step(kPeriod * 0.9), kPeriod);
+    EXPECT_DOUBLE_EQ(pacer.step(0.05), 0.05);
 }
 
 } // namespace
