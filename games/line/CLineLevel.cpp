@@ -74,12 +74,14 @@ bool CLineLevel::buildGame() {
     touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) {
         if (isPlaying()) touchMoved(convertTouchToNodeSpace(t));
     };
+    // A finger lifted behind the dialog drops its chain: it must not score on some later release.
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
-        if (isPlaying()) touchEnded(convertTouchToNodeSpace(t));
+        if (isPlaying())
+            touchEnded(convertTouchToNodeSpace(t));
+        else
+            touchCancelled();
     };
-    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) {
-        if (isPlaying()) touchCancelled();
-    };
+    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { touchCancelled(); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         std::move(touches), this);
     return true;

@@ -78,6 +78,15 @@ TEST(DriverTest, AnswersEveryCommandWithOneJsonLine) {
     EXPECT_EQ(out[22], R"({"ok":true})");
 }
 
+TEST(DriverTest, AKeyPressedIsHeldUntilItsRelease) {
+    // Tetris repeats a held left arrow: the piece moves while the key is still down.
+    auto out = drive("launch\nopen 1\nfind falling\nkeydown 26\nstep 30\nfind falling\nkey 26\nquit\n");
+    ASSERT_EQ(out.size(), 8u);
+    EXPECT_EQ(out[3], R"({"ok":true})");
+    EXPECT_TRUE(has(out[2], R"("name":"falling")"));
+    EXPECT_NE(out[2], out[5]) << "the held key moved the piece before its release";
+}
+
 TEST(DriverTest, ScriptsNeverTouchThePlayersStoreUnlessAsked) {
     std::string store = ::testing::TempDir() + "tg-driver-store.txt";
     std::remove(store.c_str());

@@ -232,6 +232,22 @@ TEST_F(LineLevelTest, ASingleCandyIsReleasedUnchangedAndACancelledTouchDropsTheC
     EXPECT_EQ(l->path().cells, (std::vector<int>{5})) << "the next touch starts afresh";
 }
 
+TEST_F(LineLevelTest, AChainLetGoBehindThePauseDialogIsDroppedNotScoredLater) {
+    auto* l = start({"aaa....."});
+    draw({1, 2, 3});
+    h->key(6);
+    up(3);
+    EXPECT_TRUE(l->path().cells.empty());
+    EXPECT_EQ(shownSegments(), 0);
+    EXPECT_EQ(candyAt(2)->getRotation(), 0) << "no wiggle left behind the dialog";
+    h->key(6);
+    h->advance(0.5f);
+    down(80);
+    up(80);
+    EXPECT_EQ(l->score(), 0) << "a later tap elsewhere does not resolve the old chain";
+    EXPECT_TRUE(l->model().hasCandy(1) && l->model().hasCandy(2) && l->model().hasCandy(3));
+}
+
 TEST_F(LineLevelTest, ALongChainMakesMoreSegmentsAndKeepsThem) {
     auto* l = start({"aaaaaaaa", "aaaaaaaa"});
     draw({1, 2, 3, 4, 5, 6, 7, 8, 16, 15, 14, 13, 12, 11});
