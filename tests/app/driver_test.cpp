@@ -78,6 +78,15 @@ TEST(DriverTest, AnswersEveryCommandWithOneJsonLine) {
     EXPECT_EQ(out[22], R"({"ok":true})");
 }
 
+TEST(DriverTest, AHeldKeyActsUntilItIsReleased) {
+    // Billiard charges while space is held and strikes on its release: the balls then roll, so aiming is
+    // refused.
+    auto out = drive("launch\nopen 9\nkeydown 21\nwait 0.3\nkey 21\nwait 0.2\nplay aim 10\nquit\n");
+    ASSERT_EQ(out.size(), 8u);
+    EXPECT_EQ(out[2], R"({"ok":true})");
+    EXPECT_TRUE(has(out[6], R"("taken":false)")) << out[6];
+}
+
 TEST(DriverTest, ScriptsNeverTouchThePlayersStoreUnlessAsked) {
     std::string store = ::testing::TempDir() + "tg-driver-store.txt";
     std::remove(store.c_str());
