@@ -364,7 +364,8 @@ void CBilliardLevel::ballSunk(eng::Sprite* ball) {
 }
 
 void CBilliardLevel::gameKey(int keyCode) {
-    if (keyCode == static_cast<int>(eng::KeyCode::KEY_SPACE)) releaseShoot();
+    // Only the release of a press that charged strikes: one made while balls rolled was refused.
+    if (keyCode == static_cast<int>(eng::KeyCode::KEY_SPACE) && m_power.charging()) releaseShoot();
 }
 
 bool CBilliardLevel::applyMove(std::string_view text) {

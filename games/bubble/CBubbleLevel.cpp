@@ -44,7 +44,7 @@ constexpr int kBurstZ = 10;
 constexpr int kLineZ = 0;
 constexpr int kInShooterFrontZ = 1;
 constexpr int kInShooterBackZ = -1;
-constexpr float kNextBubbleDrop = 26;
+constexpr float kNextBubbleDrop = 20; // and still whole above the bottom edge
 
 constexpr int kGridCategory = 1;
 constexpr int kShotGroup = 1;
@@ -262,14 +262,17 @@ void CBubbleLevel::CreateBianK() {
 
 // --- touches ---
 
+bool CBubbleLevel::onShooter(const eng::Vec2& p) const {
+    eng::Node* shooter = shooterNode();
+    if (!shooter) return false;
+    // The next bubble peeks out below the shooter: a finger on it means the shooter too.
+    eng::Node* next = shooter->getChildByName(kNextName);
+    return shooter->getBoundingBox().containsPoint(p) || (next && boxIn(next, this).containsPoint(p));
+}
+
 bool CBubbleLevel::touchBegan(const eng::Vec2& p) {
     if (!isPlaying()) return false;
-    eng::Node* shooter = shooterNode();
-    if (!shooter) return true;
-    eng::Node* next = shooter->getChildByName(kNextName);
-    if ((next && boxIn(next, this).containsPoint(p)) || shooter->getBoundingBox().containsPoint(p))
-        return true;
-    aimAt(p);
+    if (!onShooter(p)) aimAt(p);
     return true;
 }
 
@@ -279,8 +282,7 @@ void CBubbleLevel::touchMoved(const eng::Vec2& p) {
 
 void CBubbleLevel::touchEnded(const eng::Vec2& p) {
     if (!isPlaying() || m_shooter.busy) return;
-    eng::Node* shooter = shooterNode();
-    if (shooter && shooter->getBoundingBox().containsPoint(p))
+    if (onShooter(p))
         swapBubbles();
     else
         fire();

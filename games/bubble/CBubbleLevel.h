@@ -75,6 +75,8 @@ public:
     bool touchBegan(const eng::Vec2& p);
     void touchMoved(const eng::Vec2& p);
     void touchEnded(const eng::Vec2& p);
+    // On the shooter or on the next bubble: a release there swaps.
+    bool onShooter(const eng::Vec2& p) const;
     // Turns the shooter towards `p` when the aim rule allows it.
     void aimAt(const eng::Vec2& p);
     // False when the shooter is busy (or a row goes in, for a shot).

@@ -292,9 +292,22 @@ void CZumuLevel::setAim(float degrees) {
     if (eng::Node* s = shooterNode()) s->setRotation(degrees);
 }
 
+bool CZumuLevel::onShooter(const eng::Vec2& p) const {
+    eng::Node* s = shooterNode();
+    if (!s) return false;
+    if (s->getBoundingBox().containsPoint(p)) return true;
+    // The next marble peeks out beyond the shooter: a finger on it means the shooter too.
+    eng::Node* next = s->getChildByName(kNextName);
+    if (!next) return false;
+    const eng::Vec2 c = convertToNodeSpace(s->convertToWorldSpace(next->getPosition()));
+    const eng::Size size = next->getContentSize();
+    const float half = std::max(size.width, size.height) * kNextScale / 2;
+    return std::abs(p.x - c.x) <= half && std::abs(p.y - c.y) <= half;
+}
+
 void CZumuLevel::aimAt(const eng::Vec2& p) {
     eng::Node* s = shooterNode();
-    if (!s || s->getBoundingBox().containsPoint(p)) return;
+    if (!s || onShooter(p)) return;
     setAim(aimAngle(p.x - s->getPositionX(), p.y - s->getPositionY()));
 }
 
@@ -305,7 +318,7 @@ void CZumuLevel::touchMoved(const eng::Vec2& p) { aimAt(p); }
 void CZumuLevel::touchEnded(const eng::Vec2& p) {
     eng::Node* s = shooterNode();
     if (!s || m_shooter.busy) return;
-    if (s->getBoundingBox().containsPoint(p)) {
+    if (onShooter(p)) {
         swap();
         return;
     }

@@ -96,6 +96,7 @@ private:
     void showTrackError(const std::string& why);
 
     eng::Node* shooterNode() const;
+    bool onShooter(const eng::Vec2& p) const; // on the shooter or on the next marble
     void aimAt(const eng::Vec2& p);
     void setAim(float degrees);
     bool swap();

@@ -87,6 +87,15 @@ TEST(DriverTest, AKeyPressedIsHeldUntilItsRelease) {
     EXPECT_NE(out[2], out[5]) << "the held key moved the piece before its release";
 }
 
+TEST(DriverTest, AHeldKeyActsUntilItIsReleased) {
+    // Billiard charges while space is held and strikes on its release: the balls then roll, so aiming is
+    // refused.
+    auto out = drive("launch\nopen 9\nkeydown 21\nwait 0.3\nkey 21\nwait 0.2\nplay aim 10\nquit\n");
+    ASSERT_EQ(out.size(), 8u);
+    EXPECT_EQ(out[2], R"({"ok":true})");
+    EXPECT_TRUE(has(out[6], R"("taken":false)")) << out[6];
+}
+
 TEST(DriverTest, ScriptsNeverTouchThePlayersStoreUnlessAsked) {
     std::string store = ::testing::TempDir() + "tg-driver-store.txt";
     std::remove(store.c_str());

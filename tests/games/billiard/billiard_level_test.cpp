@@ -394,6 +394,10 @@ TEST_F(BilliardLevelTest, TheSpaceBarHeldChargesAndItsReleaseShootsWithOneClick)
     EXPECT_TRUE(l->ballsMoving());
     eng::Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(eng::KeyCode::KEY_SPACE);
     EXPECT_FALSE(l->powerBar().charging()) << "no charging while balls roll";
+    for (int i = 0; i < 60 * 30 && l->ballsMoving(); ++i) h->step(1);
+    ASSERT_FALSE(l->ballsMoving());
+    h->key(static_cast<int>(eng::KeyCode::KEY_SPACE));
+    EXPECT_FALSE(l->striking()) << "the release of a press made while balls rolled strikes nothing";
 }
 
 TEST_F(BilliardLevelTest, MovesAimAndShootAndGarbageIsRefusedWithAMessage) {

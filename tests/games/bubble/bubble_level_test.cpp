@@ -135,7 +135,8 @@ TEST_F(BubbleLevelTest, StartsWithSixRowsOfSixColoursUnderThePanelOnATallScreen)
     EXPECT_EQ(s->getPosition(), eng::Vec2(225, s->getContentSize().height / 2 + 15));
     ASSERT_TRUE(current() && next());
     EXPECT_EQ(current()->getPosition(), eng::Vec2(45, 80));
-    EXPECT_EQ(next()->getPosition(), eng::Vec2(45, 22 - 26)) << "below the face, where it shows";
+    EXPECT_EQ(next()->getPosition(), eng::Vec2(45, 22 - 20)) << "below the face, where it shows";
+    EXPECT_GE(next()->getBoundingBox().getMinY() + s->getBoundingBox().getMinY(), 0) << "and whole on screen";
     EXPECT_FLOAT_EQ(next()->getScale(), 0.6f);
     EXPECT_LT(next()->getLocalZOrder(), 0);
     EXPECT_EQ(s->getChildByName("eyeL")->getOpacity(), 0);
@@ -196,11 +197,23 @@ TEST_F(BubbleLevelTest, AReleaseOnTheShooterSwapsAndASecondOneDuringTheSwapDoesN
     EXPECT_EQ(current()->getPosition(), eng::Vec2(45, 80));
     EXPECT_FLOAT_EQ(current()->getScale(), 0.88f);
     EXPECT_NEAR(was->getPositionX(), 45, 1e-3);
-    EXPECT_NEAR(was->getPositionY(), 22 - 26, 1e-3);
+    EXPECT_NEAR(was->getPositionY(), 22 - 20, 1e-3);
     EXPECT_FLOAT_EQ(was->getScale(), 0.6f);
     h->key(static_cast<int>(eng::KeyCode::KEY_SPACE));
     h->advance(0.2f);
     EXPECT_EQ(current(), was) << "the space bar swaps too";
+}
+
+TEST_F(BubbleLevelTest, ATapOnTheNextBubbleBelowTheShooterSwapsAndFiresNothing) {
+    auto* l = startWith(board({"aaaaaaaaaa"}));
+    eng::Node* wasNext = next();
+    const float below = shooter()->getBoundingBox().getMinY() - 1;
+    ASSERT_GT(below, 0) << "the next bubble shows under the shooter";
+    h->tap(shooter()->getPositionX(), below);
+    h->step(12);
+    EXPECT_EQ(shot(), nullptr);
+    EXPECT_EQ(current(), wasNext);
+    EXPECT_FLOAT_EQ(l->shooterState().aim, 0) << "nor turns the shooter";
 }
 
 TEST_F(BubbleLevelTest, TwoReleasesApartPutTwoShotsInFlightAndTheReloadTakesTheNextColour) {

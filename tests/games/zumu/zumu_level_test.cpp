@@ -229,6 +229,22 @@ TEST_F(ZumuLevelTest, AReleaseOnTheShooterSwapsTheMarblesAndTheSpaceBarDoesToo) 
     EXPECT_EQ(loaded->getPosition(), eng::Vec2(45, 90));
 }
 
+TEST_F(ZumuLevelTest, ATapOnTheNextMarbleWhereItPeeksOutSwapsAndNeitherTurnsNorFires) {
+    startOnLine({{0, 1000}}, 2, 3);
+    for (float aim : {0.0f, 180.0f}) {
+        ASSERT_TRUE(level()->playMove("aim " + std::to_string(aim)));
+        auto* next = shooter()->getChildByName("fa_she_b");
+        // Its far edge, outside the shooter's box.
+        const eng::Vec2 edge = shooter()->convertToWorldSpace(next->getPosition() + eng::Vec2(0, -13));
+        ASSERT_FALSE(shooter()->getBoundingBox().containsPoint(edge)) << aim;
+        h->tap(edge.x, edge.y);
+        h->step(12);
+        EXPECT_EQ(shot(), nullptr) << aim;
+        EXPECT_FLOAT_EQ(shooter()->getRotation(), aim);
+        EXPECT_EQ(next->getName(), "fa_she") << aim;
+    }
+}
+
 TEST_F(ZumuLevelTest, FiringReloadsRecoilsAndLaunchesOneShotAlongTheAim) {
     startOnLine({{0, 1000}}, 2, 3);
     h->clearSounds();
