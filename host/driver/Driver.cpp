@@ -137,9 +137,9 @@ private:
         if (cmd == "set") return set(c);
         if (cmd == "host") return host(c);
         if (cmd == "sounds") return n ? noArgs() : sounds();
-        static const char* const kKnown[] = {"step", "wait",   "down",  "move",    "up",   "cancel",
-                                             "tap",  "key",    "tree",  "globals", "find", "play",
-                                             "open", "signin", "image", "shot"};
+        static const char* const kKnown[] = {"step", "wait",   "down",  "move",    "up",     "cancel",
+                                             "tap",  "key",    "tree",  "globals", "find",   "play",
+                                             "open", "signin", "image", "shot",    "keydown"};
         if (std::find(std::begin(kKnown), std::end(kKnown), cmd) == std::end(kKnown))
             return error("unknown command " + cmd);
         if (!runtime_.isLaunched()) return error("not launched: send launch first");
