@@ -12,6 +12,7 @@
 #include "engine/core/Image.h"
 #include "engine/core/Texture.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/RadioButton.h"
 #include "games/jigsaw/CJigsawLevel.h"
@@ -253,6 +254,12 @@ TEST_F(JigsawTest, APhotoGoneBeforeStartGivesWayToTheBuiltInPictureWithANotice) 
     auto* notice = h->find<eng::Label>("notice");
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getString(), CJigsawLevel::kMissingPictureText);
+    // It lies over the reference picture, on a dark strip of its own as wide as the screen.
+    const eng::Node* strip = notice->getChildren().empty() ? nullptr : notice->getChildren().front();
+    ASSERT_NE(dynamic_cast<const eng::LayerColor*>(strip), nullptr);
+    EXPECT_LT(strip->getLocalZOrder(), 0);
+    EXPECT_GE(strip->getOpacity(), 128);
+    EXPECT_EQ(strip->getContentSize().width, tg::g_viewSize.width);
 }
 
 TEST_F(JigsawTest, BoardFillsTheBottomAndThePreviewTheRoomUnderThePanelOnATallScreen) {
