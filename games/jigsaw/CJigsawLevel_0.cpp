@@ -26,8 +26,8 @@ const eng::Color3B kErrorRed{255, 0, 0};
 const eng::Color3B kButtonTitle{235, 235, 235};
 constexpr float kPictureMargin = 120; // the picture is the design width less this
 constexpr float kTitleSize = 40;
-// "Camera" at full size fills the half-width button to its rim; a little smaller it sits inside it.
-constexpr float kHalfButtonTitleSize = 34;
+// "Camera" at full size runs over the half-width button's rim; this size leaves it a margin all round.
+constexpr float kHalfButtonTitleSize = 28;
 const char* const kGridNames[] = {"3x3", "4x4", "5x5", "6x6"};
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/RadioButton.h"
 #include "games/jigsaw/CJigsawLevel.h"
 #include "games/jigsaw/CJigsawLevel_0.h"
@@ -130,6 +131,15 @@ TEST_F(JigsawTest, TheTileOpensTheSetUpOnThreeByThreeAndTheBuiltInPictureEvenAft
     EXPECT_EQ(h->find("photos")->getPosition(), eng::Vec2(140, 155));
     EXPECT_EQ(h->find("camera")->getPosition(), eng::Vec2(310, 155));
     EXPECT_EQ(h->find("start")->getPosition(), eng::Vec2(225, 48));
+    // The titles of the two half-width buttons keep clear of the pills' rounded ends.
+    for (const char* name : {"photos", "camera"}) {
+        auto* button = h->find<eng::Button>(name);
+        const eng::Label* title = button->getTitleRenderer();
+        auto* plain =
+            eng::Label::createWithTTF(title->getString(), title->getFontFile(), title->getFontSize());
+        EXPECT_GT(plain->getContentSize().width, 0) << name;
+        EXPECT_LE(plain->getContentSize().width, 0.75f * button->getContentSize().width) << name;
+    }
 
     tapNode("start");
     ASSERT_TRUE(waitFor("CJigsawLevel"));
