@@ -160,6 +160,26 @@ TEST_F(JigsawTest, StartTakesTheChosenSize) {
     EXPECT_EQ(level()->scoreKeyName(), "score_7_6");
 }
 
+TEST_F(JigsawTest, ASizesNameSelectsItAsItsRingDoesWithOneClick) {
+    ASSERT_NO_FATAL_FAILURE(openSetUp());
+    auto* group = h->find<eng::RadioButtonGroup>("group");
+    const char* const names[] = {"3x3", "4x4", "5x5", "6x6"};
+    h->clearSounds();
+    for (int i : {2, 1, 3, 0}) {
+        const eng::Vec2 ring = h->find(names[i])->getPosition();
+        h->tap(ring.x + 60, ring.y + 15); // on the name beside the ring
+        EXPECT_EQ(group->getSelectedButtonIndex(), i) << names[i];
+        EXPECT_EQ(clicks(), 1) << names[i];
+        h->clearSounds();
+    }
+    h->tap(225, 590); // between the columns
+    h->tap(140, 650); // above the first row
+    EXPECT_EQ(group->getSelectedButtonIndex(), 0);
+    EXPECT_EQ(clicks(), 0);
+    tapNode("3x3"); // the ring of the chosen size: no change, no click
+    EXPECT_EQ(clicks(), 0);
+}
+
 TEST_F(JigsawTest, TheSetUpChecksForAnAdEveryFiveSecondsAndBackReturnsToTheGameSelect) {
     ASSERT_NO_FATAL_FAILURE(openSetUp());
     h->clearHostCalls();
