@@ -30,6 +30,8 @@ const eng::Color3B kNoticeColour{255, 60, 60};
 constexpr float kGridLineWidth = 2;
 constexpr float kPreviewGap = 5;    // between the preview and the board
 constexpr float kPreviewBorder = 2; // the black frame around the preview
+constexpr uint8_t kNoticeStripAlpha = 170;
+constexpr float kNoticeStripHeight = 30;
 
 // A colour layer placed by its centre.
 eng::LayerColor* centredBlock(float w, float h, const eng::Vec2& centre) {
@@ -152,6 +154,13 @@ void CJigsawLevel::showNotice(const std::string& text) {
     notice->setColor(kNoticeColour);
     notice->setPosition(viewW / 2, viewH - panelHeight() - 20);
     addChild(notice, 6, "notice");
+    // The line lies over the reference picture: a dark strip behind it keeps it readable.
+    const eng::Size box = notice->getContentSize();
+    auto* strip = eng::LayerColor::create({0, 0, 0, kNoticeStripAlpha}, box.width, kNoticeStripHeight);
+    strip->setPosition(0, (box.height - kNoticeStripHeight) / 2);
+    notice->addChild(strip, -1);
+    strip->runAction(
+        eng::Sequence::create(eng::DelayTime::create(kNoticeSeconds), eng::FadeOut::create(0.5f)));
     notice->runAction(eng::Sequence::create(eng::DelayTime::create(kNoticeSeconds),
                                             eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
 }

@@ -1,8 +1,11 @@
 #include "games/jigsaw/CJigsawLevel_0.h"
 
+#include <vector>
+
 #include "app/AdmobHelper.h"
 #include "app/AppGlobals.h"
 #include "engine/core/Director.h"
+#include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
@@ -26,9 +29,13 @@ const eng::Color3B kErrorRed{255, 0, 0};
 const eng::Color3B kButtonTitle{235, 235, 235};
 constexpr float kPictureMargin = 120; // the picture is the design width less this
 constexpr float kTitleSize = 40;
-// "Camera" at full size fills the half-width button to its rim; a little smaller it sits inside it.
-constexpr float kHalfButtonTitleSize = 34;
+// "Camera" at full size runs over the half-width button's rim; this size leaves it a margin all round.
+constexpr float kHalfButtonTitleSize = 28;
 const char* const kGridNames[] = {"3x3", "4x4", "5x5", "6x6"};
+// A size's row: from the ring's left edge to the end of its name, as high as the rows' pitch.
+constexpr float kRowLeftOfRing = 30;
+constexpr float kRowWidth = 140;
+constexpr float kRowHalfHeight = 30;
 
 } // namespace
 
@@ -72,6 +79,29 @@ bool CJigsawLevel_0::init() {
         label->setPosition(radioCentres[i].x + 60, radioCentres[i].y);
         addChild(label, 0);
     }
+
+    // The small rings are hard to hit: a size's whole row, ring and name, selects it. A new choice clicks
+    // like every other button (the build's own first selection above stays silent).
+    group->addEventListener([](eng::RadioButton*, int) { PlaySoundAndMusic(kSoundClick); });
+    std::vector<eng::Rect> sizeRows;
+    for (const eng::Vec2& c : radioCentres)
+        sizeRows.emplace_back(c.x - kRowLeftOfRing, c.y - kRowHalfHeight, kRowWidth, 2 * kRowHalfHeight);
+    auto rowAt = [sizeRows](const eng::Vec2& p) {
+        for (size_t i = 0; i < sizeRows.size(); ++i)
+            if (sizeRows[i].containsPoint(p)) return static_cast<int>(i);
+        return -1;
+    };
+    auto touches = eng::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this, rowAt](eng::Touch* t, eng::Event*) {
+        m_nRowDown = rowAt(convertTouchToNodeSpace(t));
+        return m_nRowDown >= 0;
+    };
+    touches->onTouchEnded = [this, rowAt](eng::Touch* t, eng::Event*) {
+        auto* sizes = getChildByName<eng::RadioButtonGroup>("group");
+        if (sizes && rowAt(convertTouchToNodeSpace(t)) == m_nRowDown) sizes->setSelectedButton(m_nRowDown);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(touches), this);
 
     CJigsawLevel::g_imgPath = kBuiltInPicture;
 

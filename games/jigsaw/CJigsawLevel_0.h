@@ -33,6 +33,7 @@ public:
 
 private:
     float m_fAdTime = 0; // since the last advertisement check
+    int m_nRowDown = -1; // the size row a touch began on
 };
 
 } // namespace tg

@@ -286,6 +286,10 @@ void CLinkLevel::MyDrawLine(const std::vector<int>& path) {
         eng::Sprite* segment = m_vLine[k - 1];
         const tagPPInfo& a = m_mapBoard[path[k - 1]];
         const tagPPInfo& b = m_mapBoard[path[k]];
+        // The picture's rounded ends would leave a notch at every joint (and it is a little shorter than
+        // the pitch): stretched by its width, neighbouring segments overlap into one unbroken line.
+        const eng::Size picture = segment->getContentSize();
+        if (picture.height > 0) segment->setScaleY((LinkModel::kCellSize + picture.width) / picture.height);
         segment->setRotation(0);
         if (std::abs(b.x - a.x) > kHalfCell) {
             segment->setPosition(b.x > a.x ? b.x - kHalfCell : b.x + kHalfCell, b.y);

@@ -27,6 +27,8 @@ const char* const kRightName = "qiang2";
 const char* const kStickName = "stick";
 const char* const kWalkerName = "main";
 const char* const kLineName = "draw";
+const char* const kLeavingName = "qiang0"; // the pillar just left, sliding away
+const char* const kBridgeName = "bridge";  // the stick just crossed, sliding away with it
 
 // A right pillar's width and centre beside a left pillar of width w1.
 std::pair<float, float> drawRightPillar(const StickLayout& layout, float w1) {
@@ -159,7 +161,16 @@ void CStickLevel::landed() {
 
 void CStickLevel::ContinueGame() {
     const float landedX = walkerPosition().x;
-    removeChildByName(kLeftName);
+    // The pillar and the bridge just crossed slide away with the scene rather than vanish; they leave
+    // the game's names at once.
+    eng::Node* leaving = getChildByName(kLeftName);
+    leaving->setName(kLeavingName);
+    auto* bridge = eng::LayerColor::create(kBlack, StickModel::kStickWidth, m_model->stickHeight());
+    bridge->setIgnoreAnchorPointForPosition(false);
+    bridge->setAnchorPoint({0.5f, 0});
+    bridge->setPosition(m_pStick->getPosition());
+    bridge->setRotation(m_pStick->getRotation());
+    addChild(bridge, 1, kBridgeName);
     eng::Node* left = getChildByName(kRightName);
     left->setName(kLeftName);
 
@@ -181,6 +192,9 @@ void CStickLevel::ContinueGame() {
               eng::MoveTo::create(kSlideSeconds, {m_model->left().centre, StickModel::kPillarHeight / 2}));
     slide.run(m_pStick, eng::MoveBy::create(kSlideSeconds, {shift, 0}));
     slide.run(right, eng::MoveTo::create(kSlideSeconds, {x2, StickModel::kPillarHeight / 2}));
+    for (eng::Node* gone : {leaving, static_cast<eng::Node*>(bridge)})
+        gone->runAction(
+            eng::Sequence::create(eng::MoveBy::create(kSlideSeconds, {shift, 0}), eng::RemoveSelf::create()));
 }
 
 bool CStickLevel::applyMove(std::string_view text) {

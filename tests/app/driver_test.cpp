@@ -96,6 +96,14 @@ TEST(DriverTest, AHeldKeyActsUntilItIsReleased) {
     EXPECT_TRUE(has(out[6], R"("taken":false)")) << out[6];
 }
 
+TEST(DriverTest, AHeldKeyReachesTheGame) {
+    // Stick grows its stick while the space bar is held.
+    auto out = drive("launch\nopen 8\nkeydown 21\nwait 0.5\nfind stick\nquit\n");
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_EQ(out[2], R"({"ok":true})");
+    EXPECT_FALSE(has(out[4], R"("size":[6,1])")) << out[4];
+}
+
 TEST(DriverTest, ScriptsNeverTouchThePlayersStoreUnlessAsked) {
     std::string store = ::testing::TempDir() + "tg-driver-store.txt";
     std::remove(store.c_str());

@@ -12,7 +12,9 @@
 #include "engine/core/Image.h"
 #include "engine/core/Texture.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/RadioButton.h"
 #include "games/jigsaw/CJigsawLevel.h"
 #include "games/jigsaw/CJigsawLevel_0.h"
@@ -129,6 +131,15 @@ TEST_F(JigsawTest, TheTileOpensTheSetUpOnThreeByThreeAndTheBuiltInPictureEvenAft
     EXPECT_EQ(h->find("photos")->getPosition(), eng::Vec2(140, 155));
     EXPECT_EQ(h->find("camera")->getPosition(), eng::Vec2(310, 155));
     EXPECT_EQ(h->find("start")->getPosition(), eng::Vec2(225, 48));
+    // The titles of the two half-width buttons keep clear of the pills' rounded ends.
+    for (const char* name : {"photos", "camera"}) {
+        auto* button = h->find<eng::Button>(name);
+        const eng::Label* title = button->getTitleRenderer();
+        auto* plain =
+            eng::Label::createWithTTF(title->getString(), title->getFontFile(), title->getFontSize());
+        EXPECT_GT(plain->getContentSize().width, 0) << name;
+        EXPECT_LE(plain->getContentSize().width, 0.75f * button->getContentSize().width) << name;
+    }
 
     tapNode("start");
     ASSERT_TRUE(waitFor("CJigsawLevel"));
@@ -147,6 +158,26 @@ TEST_F(JigsawTest, StartTakesTheChosenSize) {
     EXPECT_EQ(CJigsawLevel::g_nSplit, 6);
     EXPECT_EQ(level()->gridSize(), 6);
     EXPECT_EQ(level()->scoreKeyName(), "score_7_6");
+}
+
+TEST_F(JigsawTest, ASizesNameSelectsItAsItsRingDoesWithOneClick) {
+    ASSERT_NO_FATAL_FAILURE(openSetUp());
+    auto* group = h->find<eng::RadioButtonGroup>("group");
+    const char* const names[] = {"3x3", "4x4", "5x5", "6x6"};
+    h->clearSounds();
+    for (int i : {2, 1, 3, 0}) {
+        const eng::Vec2 ring = h->find(names[i])->getPosition();
+        h->tap(ring.x + 60, ring.y + 15); // on the name beside the ring
+        EXPECT_EQ(group->getSelectedButtonIndex(), i) << names[i];
+        EXPECT_EQ(clicks(), 1) << names[i];
+        h->clearSounds();
+    }
+    h->tap(225, 590); // between the columns
+    h->tap(140, 650); // above the first row
+    EXPECT_EQ(group->getSelectedButtonIndex(), 0);
+    EXPECT_EQ(clicks(), 0);
+    tapNode("3x3"); // the ring of the chosen size: no change, no click
+    EXPECT_EQ(clicks(), 0);
 }
 
 TEST_F(JigsawTest, TheSetUpChecksForAnAdEveryFiveSecondsAndBackReturnsToTheGameSelect) {
@@ -253,6 +284,12 @@ TEST_F(JigsawTest, APhotoGoneBeforeStartGivesWayToTheBuiltInPictureWithANotice) 
     auto* notice = h->find<eng::Label>("notice");
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getString(), CJigsawLevel::kMissingPictureText);
+    // It lies over the reference picture, on a dark strip of its own as wide as the screen.
+    const eng::Node* strip = notice->getChildren().empty() ? nullptr : notice->getChildren().front();
+    ASSERT_NE(dynamic_cast<const eng::LayerColor*>(strip), nullptr);
+    EXPECT_LT(strip->getLocalZOrder(), 0);
+    EXPECT_GE(strip->getOpacity(), 128);
+    EXPECT_EQ(strip->getContentSize().width, tg::g_viewSize.width);
 }
 
 TEST_F(JigsawTest, BoardFillsTheBottomAndThePreviewTheRoomUnderThePanelOnATallScreen) {

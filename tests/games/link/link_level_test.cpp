@@ -197,6 +197,14 @@ TEST_F(LinkLevelTest, ALinkDrawsItsShortestLineAndRemovesBothTilesWithBursts) {
     }
     EXPECT_EQ(line[5]->getPosition(), eng::Vec2(LinkModel::centreX(cell(6, 8)), ringY - 28.125f));
     for (int k = 0; k < 8; ++k) EXPECT_EQ(line[k]->isVisible(), k < 6) << k;
+    // Unbroken: neighbouring segments overlap by the line's width, also at the two corners.
+    const float width = line[0]->getContentSize().width - 0.01f; // within float rounding
+    auto box = [&](int k) { return line[k]->getBoundingBox(); };
+    EXPECT_GE(box(0).getMaxY() - box(1).getMinY(), width);
+    EXPECT_LE(box(1).getMinX(), box(0).getMinX() + 0.01f);
+    for (int k = 1; k < 4; ++k) EXPECT_GE(box(k).getMaxX() - box(k + 1).getMinX(), width) << k;
+    EXPECT_GE(box(4).getMaxX() + 0.01f, box(5).getMaxX());
+    EXPECT_GE(box(5).getMaxY() - box(4).getMinY(), width);
     EXPECT_EQ(line[0]->getParent(), l->lineNode());
     EXPECT_EQ(l->lineNode()->getPosition(), l->boardOrigin());
     EXPECT_EQ(l->burstCount(), 2u);

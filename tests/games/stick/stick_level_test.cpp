@@ -198,8 +198,23 @@ TEST_F(StickLevelTest, ACrossingScoresTenAndTheNextStickStartsWhereTheWalkerLand
         << "waits off-screen";
     EXPECT_TRUE(l->input().locked) << "locked through the slide";
     EXPECT_FALSE(l->playMove("hold"));
+    // What was crossed does not vanish: the old pillar and the fallen bridge slide off with the scene.
+    ASSERT_EQ(node("qiang0"), oldLeft);
+    eng::Node* bridge = node("bridge");
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_FLOAT_EQ(bridge->getRotation(),
+                    tg::stickFallAngle(bridge->getContentSize().height, m.walkerHalf()));
+    const float leftFrom = oldRight->getPositionX(), leavingFrom = oldLeft->getPositionX();
+    const float bridgeFrom = bridge->getPositionX();
+    h->step(9);
+    const float moved = oldRight->getPositionX() - leftFrom;
+    EXPECT_LT(moved, -1);
+    EXPECT_NEAR(oldLeft->getPositionX() - leavingFrom, moved, 1e-3);
+    EXPECT_NEAR(bridge->getPositionX() - bridgeFrom, moved, 1e-3);
 
     h->advance(tg::CStickLevel::kSlideSeconds);
+    EXPECT_EQ(node("qiang0"), nullptr);
+    EXPECT_EQ(node("bridge"), nullptr);
     EXPECT_TRUE(l->input().idle());
     EXPECT_NEAR(node("qiang1")->getBoundingBox().getMinX(), 20, 1e-3);
     EXPECT_NEAR(node("qiang1")->getContentSize().width, rightWidth, 1e-3);
