@@ -206,6 +206,7 @@ struct Renderer::Impl final : RenderQueue {
     bool warnedDepth = false;
     int targetPixelsW = 1, targetPixelsH = 1;
     bool mipmapsAnySize = false; // NPOT textures may have mipmaps (ES 3, OES_texture_npot)
+    bool mipmapsEnabled = true;
 
     // Submission.
     std::vector<Vertex> outV;
@@ -280,7 +281,7 @@ struct Renderer::Impl final : RenderQueue {
         if (pixelsW <= 0 || pixelsH <= 0) return;
         const float texelsW = (u1 - u0) * texture.getPixelsWide(),
                     texelsH = (v1 - v0) * texture.getPixelsHigh();
-        if (std::max(texelsW / pixelsW, texelsH / pixelsH) < kMipmapRatio) return;
+        if (!mipmapsEnabled || std::max(texelsW / pixelsW, texelsH / pixelsH) < kMipmapRatio) return;
         const auto pow2 = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
         if (mipmapsAnySize || (pow2(texture.getPixelsWide()) && pow2(texture.getPixelsHigh())))
             texture.setMipmaps(true);
@@ -751,7 +752,15 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     impl_->mipmapsAnySize = (version && std::strncmp(version, "OpenGL ES 3", 11) == 0) ||
                             (ext && std::strstr(ext, "GL_OES_texture_npot"));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                     std::strstr(renderer, "SwiftShader"));
+    impl_->mipmapsEnabled = !software;
 }
+
+void Renderer::setMipmapsEnabled(bool on) { impl_->mipmapsEnabled = on; }
+bool Renderer::areMipmapsEnabled() const { return impl_->mipmapsEnabled; }
 
 Renderer::~Renderer() {
     if (impl_->vbo) glDeleteBuffers(1, &impl_->vbo);

@@ -87,6 +87,11 @@ public:
     // With skipping on, a frame whose draw commands (vertices, texture contents, programs, blend, clips,
     // target) equal the last drawn frame's is neither cleared nor drawn: the target still holds that
     // picture, and lastFrameDrawn() says there is nothing new to show. Transitions always draw.
+    // Mipmaps for textures drawn well below their size trade a level-of-detail step per pixel for memory
+    // traffic: a GPU gains, a CPU rasteriser (llvmpipe, SwiftShader) loses - Snake's frame costs about a
+    // fifth more there, and the main thread waits on it. On by default only on hardware.
+    void setMipmapsEnabled(bool on);
+    bool areMipmapsEnabled() const;
     void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
     bool isSkippingUnchangedFrames() const { return skipUnchanged_; }
     bool lastFrameDrawn() const override { return drawn_; }

@@ -132,6 +132,7 @@ class TextureScale : public GLFixture, public ::testing::WithParamInterface<Scal
 
 TEST_P(TextureScale, DrawnWellBelowItsSizeItGetsMipmapsAndStillShowsItsColour) {
     Scene* scene = stage();
+    renderer_->setMipmapsEnabled(true); // off by default on the software rasteriser the tests draw with
     const int side = GetParam().texturePixels;
     Texture2D* t = solidTexture(std::string("scale-") + GetParam().name, 200, 40, 0, side, side);
     Sprite* s = Sprite::createWithTexture(t);
@@ -142,6 +143,19 @@ TEST_P(TextureScale, DrawnWellBelowItsSizeItGetsMipmapsAndStillShowsItsColour) {
     EXPECT_EQ(t->wantsMipmaps(), GetParam().mipmaps);
     EXPECT_NEAR(at(40, 40).r, 200, 2) << "an incomplete mipmapped texture would sample black";
     EXPECT_NEAR(at(40, 40).g, 40, 2);
+}
+
+TEST_F(GLFixture, WithMipmapsOffATextureDrawnSmallSamplesItsFullSize) {
+    Scene* scene = stage();
+    renderer_->setMipmapsEnabled(false);
+    Texture2D* t = solidTexture("scale-off", 200, 40, 0, 120, 120);
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setScale(30.0f / 120);
+    s->setPosition(40, 40);
+    scene->addChild(s);
+    render(scene);
+    EXPECT_FALSE(t->wantsMipmaps());
+    EXPECT_NEAR(at(40, 40).r, 200, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TextureScale, ::testing::ValuesIn(kScales),
