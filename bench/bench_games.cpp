@@ -50,14 +50,6 @@ Summary summarise(std::vector<double> v) {
     return s;
 }
 
-tg::CLevelFrame* runningLevel() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene || dynamic_cast<eng::TransitionScene*>(scene)) return nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* level = dynamic_cast<tg::CLevelFrame*>(child)) return level;
-    return nullptr;
-}
-
 // One window, renderer and application for the whole run, kept to the end of the process: closing the last
 // GL window unloads the driver, and the rows after it would draw nothing.
 struct Session {
@@ -108,7 +100,7 @@ void BM_GamePlay(benchmark::State& state, const soak::SoakGame* game) {
         s.runtime->step(1);
         update.clear(), draw.clear(), calls.clear();
         for (int frame = 0; frame < kFrames; ++frame) {
-            tg::CLevelFrame* level = runningLevel();
+            tg::CLevelFrame* level = tg::CLevelFrame::running();
             if (level && level->isGameOver()) {
                 tg::g_ePlayType = game->gameIndex;
                 d->replaceScene(game->createScene());

@@ -68,14 +68,6 @@ eng::Node* find(eng::Node* n, const std::string& name) {
     return nullptr;
 }
 
-tg::CLevelFrame* runningLevel() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene || dynamic_cast<eng::TransitionScene*>(scene)) return nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* level = dynamic_cast<tg::CLevelFrame*>(child)) return level;
-    return nullptr;
-}
-
 const soak::SoakGame& snakeRow() {
     for (const soak::SoakGame& g : soak::kSoakGames)
         if (g.gameIndex == tg::kGameSnake) return g;
@@ -184,7 +176,7 @@ void runScreen(benchmark::State& state, Stage stage) {
                     std::max(*longest, std::chrono::duration<double, std::milli>(now - *lastStep).count());
                 *lastStep = now;
                 if (!steer || ++*frames % kLookEveryFrames) return;
-                tg::CLevelFrame* level = runningLevel();
+                tg::CLevelFrame* level = tg::CLevelFrame::running();
                 if (!level || level->isGameOver()) return;
                 const std::string move = snakeRow().suggest(level);
                 if (!move.empty()) level->playMove(move);

@@ -86,6 +86,14 @@ bool CLevelFrame::init() {
     return true;
 }
 
+CLevelFrame* CLevelFrame::running() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene || dynamic_cast<eng::TransitionScene*>(scene)) return nullptr;
+    for (eng::Node* child : scene->getChildren())
+        if (auto* level = dynamic_cast<CLevelFrame*>(child)) return level;
+    return nullptr;
+}
+
 void CLevelFrame::setScoreText(int first, int second) {
     auto* panel = getChildByName("score");
     auto* text = panel ? panel->getChildByName<eng::Label>("sub_score") : nullptr;

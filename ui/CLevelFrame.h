@@ -52,6 +52,9 @@ public:
     // are taken only while playing.
     bool playMove(std::string_view move);
 
+    // The game layer of the running scene; null outside a game and while a scene change is under way.
+    static CLevelFrame* running();
+
     const GameRow& row() const { return row_; }
     int gameIndex() const { return row_.index; }
     bool isPaused() const { return m_bPause; }

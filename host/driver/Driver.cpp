@@ -246,12 +246,9 @@ private:
     // One move, in the running game's own text, as its buttons or keys would make it.
     std::string play(const std::string& move) {
         if (move.empty()) return error("play needs a move");
-        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-        if (dynamic_cast<eng::TransitionScene*>(scene)) return error("a scene change is under way");
-        CLevelFrame* level = nullptr;
-        if (scene)
-            for (eng::Node* child : scene->getChildren())
-                if ((level = dynamic_cast<CLevelFrame*>(child))) break;
+        if (dynamic_cast<eng::TransitionScene*>(eng::Director::getInstance()->getRunningScene()))
+            return error("a scene change is under way");
+        CLevelFrame* level = CLevelFrame::running();
         if (!level) return error("no game is running");
         const bool taken = level->playMove(move);
         driver::Json j;
