@@ -252,6 +252,20 @@ CONTROL_ICONS = {
 }
 
 
+# The rotate arrow is a circle: nine-slice stretching would squash it into an unreadable smear, so its
+# button face is plain and the arrow is a picture of its own that the game lays on top unstretched.
+SEPARATE_ICONS = {"xuan_zhuan"}
+
+
+def control_icon(name):
+    base, shape = CONTROL_ICONS[name]
+    doc = Doc(40, 40)
+    doc.add('<g transform="translate(-40 -20)">')
+    glyph(doc, shape, base)
+    doc.add('</g>')
+    return doc.svg()
+
+
 def control_button(name):
     base, shape = CONTROL_ICONS[name]
     doc = Doc(120, 80)
@@ -261,7 +275,8 @@ def control_button(name):
             'opacity="0.6"/>' % darker(base, 0.4))
     gloss = doc.lin([(0, "#ffffff", 0.45), (1, "#ffffff", 0.0)])
     doc.add('<rect x="10" y="6" width="100" height="18" rx="9" fill="%s"/>' % gloss)
-    glyph(doc, shape, base)
+    if name not in SEPARATE_ICONS:
+        glyph(doc, shape, base)
     return doc.svg()
 
 
@@ -358,6 +373,8 @@ def pictures():
     out["btn/snake.png"] = (40, 40, snake_head())
     for name in CONTROL_ICONS:
         out["btn/%s.png" % name] = (120, 80, control_button(name))
+        if name in SEPARATE_ICONS:
+            out["btn/%s_icon.png" % name] = (40, 40, control_icon(name))
     out["btn/qiu_gan.png"] = (12, 320, cue_stick())
     out["btn/score.png"] = (450, 150, score_panel())
     out["btn/ti_shi_k.jpg"] = (450, 180, dialog_box())

@@ -1,5 +1,6 @@
 #include "games/tetris/CTetrisLevel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -34,6 +35,16 @@ constexpr float kNewRowPopSeconds = 0.2f;
 // The controls, by index: the arrow keys up, down, left and right stand for them in this order.
 enum eControl { kRotate = 0, kDrop, kLeft, kRight, kControlCount };
 const char* const kControlNames[kControlCount] = {"xuan_zhuan", "down", "left", "right"};
+const char* const kRotateIcon = "my/btn/xuan_zhuan_icon.png";
+const char* const kIconName = "icon";
+constexpr float kIconShare = 0.9f; // of the button's height
+constexpr float kIconMaxSide = 72; // design units
+
+// A control's pressed look, its icon included.
+void tint(eng::Node* control, const eng::Color3B& colour) {
+    control->setColor(colour);
+    if (eng::Node* icon = control->getChildByName(kIconName)) icon->setColor(colour);
+}
 
 int drawInt(int lo, int hi) { return eng::Random::shared().uniformInt(lo, hi); }
 
@@ -127,6 +138,14 @@ bool CTetrisLevel::buildGame() {
         button->addTouchEventListener(
             [this](eng::Node* sender, eng::Widget::TouchEventType type) { touchEvent(sender, type); });
         addChild(button, 1, kControlNames[p.control]);
+        if (p.control == kRotate) {
+            // The round arrow would not survive the face's nine-slice stretch: it sits on top at its shape.
+            auto* icon = eng::Sprite::create(kRotateIcon);
+            const float side = icon->getContentSize().height;
+            if (side > 0) icon->setScale(std::min(p.h * kIconShare, kIconMaxSide) / side);
+            icon->setPosition(p.w / 2, p.h / 2);
+            button->addChild(icon, 1, kIconName);
+        }
     }
 
     // Cells, one stopped burst each, then the cells in the clipping node's space.
@@ -363,7 +382,7 @@ void CTetrisLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType typ
     switch (type) {
     case eng::Widget::TouchEventType::BEGAN:
         PlaySoundAndMusic(kSoundClick);
-        sender->setColor(kPressedTint);
+        tint(sender, kPressedTint);
         if (control == kLeft)
             m_hold.left = true;
         else if (control == kRight)
@@ -371,7 +390,7 @@ void CTetrisLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType typ
         schedule([this](float dt) { longPress(dt); }, kRepeatKey, TetrisHold::kRepeatSeconds);
         return;
     case eng::Widget::TouchEventType::ENDED:
-        sender->setColor(kNormalTint);
+        tint(sender, kNormalTint);
         switch (control) {
         case kRotate: XuanZhuan(); break;
         case kLeft:
@@ -389,7 +408,7 @@ void CTetrisLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType typ
         unschedule(kRepeatKey);
         return;
     case eng::Widget::TouchEventType::CANCELED:
-        sender->setColor(kNormalTint);
+        tint(sender, kNormalTint);
         if (control == kLeft)
             m_hold.left = false;
         else if (control == kRight)

@@ -159,6 +159,12 @@ TEST_P(TetrisScreens, WellUnderThePanelControlsBelowAndPreviewOnThePanel) {
         EXPECT_EQ(b->getContentSize(), w.size) << w.name;
         EXPECT_EQ(b->getRotation(), w.rotation) << w.name;
     }
+    // The round arrow is not stretched with its face: it keeps its shape, inside the button.
+    auto* icon = button("xuan_zhuan")->getChildByName("icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FLOAT_EQ(icon->getScaleX(), icon->getScaleY());
+    EXPECT_LE(icon->getContentSize().height * icon->getScaleY(), W);
+    EXPECT_EQ(icon->getPosition(), eng::Vec2(112.5f, W / 2));
     // The score text keeps to the panel's left; the preview sits on its right.
     auto* text = h->find<eng::Label>("score/sub_score");
     EXPECT_EQ(text->getPosition(), eng::Vec2(15, 8));
@@ -220,6 +226,8 @@ TEST_F(TetrisLevelTest, RotateActsOnReleaseAndACancelledTouchOnlyUntints) {
     auto* rotate = button("xuan_zhuan");
     touchButton("xuan_zhuan", eng::TouchPhase::Began);
     EXPECT_EQ(rotate->getColor(), eng::Color3B(128, 128, 128));
+    EXPECT_EQ(rotate->getChildByName("icon")->getColor(), eng::Color3B(128, 128, 128))
+        << "its arrow greys too";
     EXPECT_EQ(clicks(), 1);
     const std::array<int, 4> upright = bar(6, 9);
     EXPECT_EQ(piece(), (std::vector<int>(upright.begin(), upright.end()))) << "nothing on the press";
