@@ -311,13 +311,19 @@ void CZumuLevel::aimAt(const eng::Vec2& p) {
     setAim(aimAngle(p.x - s->getPositionX(), p.y - s->getPositionY()));
 }
 
-void CZumuLevel::touchBegan(const eng::Vec2& p) { aimAt(p); }
+// A finger put down before a dialog opened still reports its moves and its release: behind the dialog
+// they neither turn the shooter nor fire.
+void CZumuLevel::touchBegan(const eng::Vec2& p) {
+    if (isPlaying()) aimAt(p);
+}
 
-void CZumuLevel::touchMoved(const eng::Vec2& p) { aimAt(p); }
+void CZumuLevel::touchMoved(const eng::Vec2& p) {
+    if (isPlaying()) aimAt(p);
+}
 
 void CZumuLevel::touchEnded(const eng::Vec2& p) {
     eng::Node* s = shooterNode();
-    if (!s || m_shooter.busy) return;
+    if (!isPlaying() || !s || m_shooter.busy) return;
     if (onShooter(p)) {
         swap();
         return;

@@ -202,6 +202,30 @@ TEST_F(ZumuLevelTest, TheShooterTurnsTowardsTheTouchButNotForOneOnItself) {
     EXPECT_EQ(shot(), nullptr);
 }
 
+TEST_F(ZumuLevelTest, AFingerDownBeforeADialogNeitherTurnsNorFiresBehindIt) {
+    // The back key opens the pause dialog; the end of the game opens the result one.
+    for (bool pause : {true, false}) {
+        auto* l = startOnLine({{0, 1000}}, 2, 3);
+        const eng::Vec2 s = shooterAt();
+        h->touch(eng::TouchPhase::Began, s.x + 100, s.y);
+        ASSERT_FLOAT_EQ(shooter()->getRotation(), 90);
+        if (pause)
+            h->key(6);
+        else
+            l->endGame();
+        ASSERT_FALSE(l->isPlaying());
+        h->clearSounds();
+        auto* loaded = shooter()->getChildByName("fa_she");
+        h->touch(eng::TouchPhase::Moved, s.x - 100, s.y + 100);
+        h->touch(eng::TouchPhase::Ended, s.x - 100, s.y + 100);
+        h->step(12);
+        EXPECT_FLOAT_EQ(shooter()->getRotation(), 90) << pause;
+        EXPECT_EQ(shot(), nullptr) << pause;
+        EXPECT_EQ(shooter()->getChildByName("fa_she"), loaded) << pause;
+        EXPECT_EQ(clicks(), 0) << pause;
+    }
+}
+
 TEST_F(ZumuLevelTest, AReleaseOnTheShooterSwapsTheMarblesAndTheSpaceBarDoesToo) {
     startOnLine({{0, 1000}}, 2, 3);
     const eng::Vec2 s = shooterAt();
