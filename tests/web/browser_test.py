@@ -1,7 +1,7 @@
 """The web build in a real headless Chromium at a phone's 450 x 800: the menu draws what the desktop draws,
-a mouse click on PLAY opens the game select, a touch opens Snake and the back key pauses it, the music
-switch stays off after a reload and after the browser is killed, and with the server gone a reload still
-plays from the service worker's copy.
+a mouse click on PLAY opens the game select, a touch opens Snake and the back key pauses it, the sound
+starts at the first touch, the music switch stays off after a reload and after the browser is killed, and
+with the server gone a reload still plays from the service worker's copy.
 
 The pictures it expects come from the scripted driver (the same program on the desktop), which also
 says where each button is. Exit 77 (skipped) only when Chromium cannot start here.
@@ -169,7 +169,12 @@ def run(site, app, work):
         page.wait_first_frame()
         page.settle(2)
         copies = browser.eval("Module.tgStoreCopies")
+        # A touch is the page's first gesture here: a phone lets sound start only at its end.
+        if browser.eval("Module.SDL2.audioContext.state") == "running":
+            raise AssertionError("the sound ran before any gesture")
         browser.touch(*centre(music_box))
+        browser.wait_for("Module.SDL2.audioContext.state === 'running'", 10, "the sound to start at the first touch")
+        print("ok: the sound starts at the first touch")
         browser.wait_for("Module.tgStoreCopies > %d" % copies, 30, "the store to reach the database")
 
         def music_still_off(when):

@@ -92,6 +92,15 @@
   });
   document.getElementById("again").addEventListener("click", () => location.reload());
 
+  // The browser lets sound start only at the end of a gesture (a touch lifted, a click, a key): SDL asks
+  // once, at the first touch's start, which a phone refuses; so every gesture's end asks again until the
+  // sound runs (and again after the phone suspended it in the background).
+  function resumeSound() {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state !== "running" && ctx.state !== "closed") ctx.resume().catch(() => {});
+  }
+  for (const kind of ["touchend", "mouseup", "keyup"]) document.addEventListener(kind, resumeSound, true);
+
   // A killed or closed page gets one last copy of the store.
   window.addEventListener("pagehide", () => { if (Module.calledRun) flushStore(); });
 
