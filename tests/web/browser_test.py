@@ -219,7 +219,8 @@ def run(site, app, work):
         root = browser.call("DOM.getDocument")["root"]["nodeId"]
         picker = browser.call("DOM.querySelector", nodeId=root, selector="#picker")["nodeId"]
         browser.call("DOM.setFileInputFiles", nodeId=picker, files=[PHOTO])
-        browser.wait_for("FS.readdir('/tmp').some((n) => n.startsWith('picked-'))", 30, "the photo to reach the program")
+        browser.wait_for("FS.readdir('/tmp').some((n) => n.startsWith('picked-'))", 30,
+                         "the photo to reach the program")
         page.settle(1)
         width, height = jpeg_size(bytes(browser.eval("Array.from(FS.readFile('/tmp/' + FS.readdir('/tmp')"
                                                      ".find((n) => n.startsWith('picked-'))))")))
