@@ -2,7 +2,7 @@
 a mouse click on PLAY opens the game select, a touch opens Snake and the back key pauses it, the sound
 starts at the first touch, the music switch stays off after a reload and after the browser is killed, a
 camera's sideways photo reaches the puzzle upright, and with the server gone a reload still plays from the
-service worker's copy.
+service worker's copy, all without a warning in the page's console.
 
 The pictures it expects come from the scripted driver (the same program on the desktop), which also
 says where each button is. Exit 77 (skipped) only when Chromium cannot start here.
@@ -244,6 +244,11 @@ def run(site, app, work):
         page.wait_first_frame()
         page.settle(2)
         expect_same("with the server stopped a reload still plays", browser.screenshot(), menu_ref, play_rect)
+
+        noisy = [text for kind, text in browser.console if kind in ("error", "warning")]
+        if noisy:
+            raise AssertionError("the page warned in its console: %s" % noisy[:3])
+        print("ok: no warning or error in the page's console")
     finally:
         browser.kill()
         server.shutdown()
