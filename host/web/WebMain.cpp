@@ -74,6 +74,19 @@ void frame() {
     }
 }
 
+// The program's log in the browser's console at its own level: stderr would make every line a warning,
+// and the advertising check every five seconds would fill the console with them.
+void logToConsole(eng::LogLevel level, const std::string& tag, const std::string& message) {
+    int flags = EM_LOG_CONSOLE;
+    switch (level) {
+    case eng::LogLevel::Debug: flags |= EM_LOG_DEBUG; break;
+    case eng::LogLevel::Info: flags |= EM_LOG_INFO; break;
+    case eng::LogLevel::Warn: flags |= EM_LOG_WARN; break;
+    case eng::LogLevel::Error: flags |= EM_LOG_ERROR; break;
+    }
+    emscripten_log(flags, "[%s] %s", tag.c_str(), message.c_str());
+}
+
 } // namespace
 
 extern "C" {
@@ -104,6 +117,7 @@ EMSCRIPTEN_KEEPALIVE double tg_web_cost_fps() {
 } // extern "C"
 
 int main() {
+    eng::setLogSink(&logToConsole);
     eng::RuntimeOptions options;
     options.startHook = &eng::applicationStartHook;
     options.seed = static_cast<uint64_t>(tgPageSeed());

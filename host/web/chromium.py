@@ -105,7 +105,8 @@ class Browser:
             msg = json.loads(self.ws.recv())
             if msg.get("method") == "Runtime.consoleAPICalled":
                 args = msg["params"].get("args", [])
-                self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+                text = " ".join(str(a.get("value", a.get("description", ""))) for a in args)
+                self.console.append((msg["params"].get("type", "log"), text))
             if msg.get("id") == mine:
                 if "error" in msg:
                     raise RuntimeError("%s: %s" % (method, msg["error"].get("message")))

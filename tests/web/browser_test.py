@@ -1,7 +1,8 @@
 """The web build in a real headless Chromium at a phone's 450 x 800: the menu draws what the desktop draws,
-a mouse click on PLAY opens the game select, a touch opens Snake and the back key pauses it, the music
-switch stays off after a reload and after the browser is killed, and with the server gone a reload still
-plays from the service worker's copy.
+a mouse click on PLAY opens the game select, a touch opens Snake and the back key pauses it, the sound
+starts at the first touch, the music switch stays off after a reload and after the browser is killed, a
+camera's sideways photo reaches the puzzle upright, and with the server gone a reload still plays from the
+service worker's copy, all without a warning in the page's console.
 
 The pictures it expects come from the scripted driver (the same program on the desktop), which also
 says where each button is. Exit 77 (skipped) only when Chromium cannot start here.
@@ -28,6 +29,19 @@ STORE = "/libsdl/tengames/tengames/store.txt"
 # Mean difference of a channel (0..255) under which two pictures of a region show the same thing: the
 # browser's software GL and the desktop's differ by a few levels at edges; another screen differs by tens.
 SAME = 12
+# 2400 x 1800 pixels, left red, right blue, with the header's turn "rotate 90 degrees clockwise to show".
+PHOTO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "turned-photo.jpg")
+
+
+def jpeg_size(data):
+    """(width, height) from a JPEG's frame header."""
+    pos = 2
+    while pos < len(data):
+        marker, length = data[pos + 1], int.from_bytes(data[pos + 2:pos + 4], "big")
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            return int.from_bytes(data[pos + 7:pos + 9], "big"), int.from_bytes(data[pos + 5:pos + 7], "big")
+        pos += 2 + length
+    raise ValueError("no frame header")
 
 
 def driver(app, lines, workdir):
@@ -116,15 +130,16 @@ def run(site, app, work):
                                                                        "music-off.png"))
     a = driver(app, ["launch", "wait 2", "find play", "find music", "shot " + menu, "tap 225 400", "wait 2",
                      "shot " + select, "find page", "tree", "open 6", "wait 1", "key 6", "wait 1",
-                     "shot " + pause], work)
+                     "shot " + pause, "open 7", "wait 1", "find photos", "find image"], work)
     play_box, music_box = a[2]["nodes"][0]["box"], a[3]["nodes"][0]["box"]
+    photos_box, picture_box = a[-3]["nodes"][0]["box"], a[-2]["nodes"][0]["box"]
 
-    def tile(node):
-        if node.get("text") == "Snake":
+    def tile(node, name):
+        if node.get("text") == name:
             return node["box"]
-        return next((b for b in map(tile, node.get("children", [])) if b), None)
+        return next((b for b in (tile(c, name) for c in node.get("children", [])) if b), None)
 
-    snake_box = tile(a[9]["scene"])
+    snake_box, jigsaw_box = tile(a[9]["scene"], "Snake"), tile(a[9]["scene"], "Jigsaw")
     driver(app, ["launch", "wait 2", "tap %g %g" % (music_box[0] + 42, music_box[1] + 42), "wait 1",
                  "shot " + music_off], work)
     menu_ref, select_ref, pause_ref, off_ref = map(load_png, (menu, select, pause, music_off))
@@ -169,7 +184,12 @@ def run(site, app, work):
         page.wait_first_frame()
         page.settle(2)
         copies = browser.eval("Module.tgStoreCopies")
+        # A touch is the page's first gesture here: a phone lets sound start only at its end.
+        if browser.eval("Module.SDL2.audioContext.state") == "running":
+            raise AssertionError("the sound ran before any gesture")
         browser.touch(*centre(music_box))
+        browser.wait_for("Module.SDL2.audioContext.state === 'running'", 10, "the sound to start at the first touch")
+        print("ok: the sound starts at the first touch")
         browser.wait_for("Module.tgStoreCopies > %d" % copies, 30, "the store to reach the database")
 
         def music_still_off(when):
@@ -187,6 +207,34 @@ def run(site, app, work):
         browser.open(url)
         music_still_off("after the browser was killed")
 
+        # A camera's photo, stored sideways with a turn in its header and larger than a texture may be: the
+        # puzzle gets it upright (red above blue) and at most 2048 pixels a side.
+        browser.touch(*centre(play_box))
+        page.settle(1.5)
+        browser.touch(*centre(jigsaw_box))
+        page.settle(1.5)
+        browser.call("Page.setInterceptFileChooserDialog", enabled=True)
+        browser.touch(*centre(photos_box))
+        page.settle(0.5)
+        root = browser.call("DOM.getDocument")["root"]["nodeId"]
+        picker = browser.call("DOM.querySelector", nodeId=root, selector="#picker")["nodeId"]
+        browser.call("DOM.setFileInputFiles", nodeId=picker, files=[PHOTO])
+        browser.wait_for("FS.readdir('/tmp').some((n) => n.startsWith('picked-'))", 30,
+                         "the photo to reach the program")
+        page.settle(1)
+        width, height = jpeg_size(bytes(browser.eval("Array.from(FS.readFile('/tmp/' + FS.readdir('/tmp')"
+                                                     ".find((n) => n.startsWith('picked-'))))")))
+        if max(width, height) > 2048 or width > height:
+            raise AssertionError("the program got a %d x %d picture" % (width, height))
+        shot = browser.screenshot()
+        x, y, w, h = picture_box
+        for fx, fy, want in ((0.25, 0.25, "red"), (0.75, 0.25, "red"), (0.25, 0.75, "blue"), (0.75, 0.75, "blue")):
+            px, row = int(x + w * fx) * 3, shot[2][int(VIEW_H - y - h + h * fy)]
+            r, _, b = row[px:px + 3]
+            if (want == "red") != (r > 200 and b < 60):
+                raise AssertionError("the photo is not upright: (%.2f, %.2f) from the top is not %s" % (fx, fy, want))
+        print("ok: a sideways photo reaches the puzzle upright, %d x %d" % (width, height))
+
         # Offline: the service worker controls the page once it is installed; then the server goes.
         browser.wait_for("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)", 60,
                          "the service worker to control the page")
@@ -196,6 +244,11 @@ def run(site, app, work):
         page.wait_first_frame()
         page.settle(2)
         expect_same("with the server stopped a reload still plays", browser.screenshot(), menu_ref, play_rect)
+
+        noisy = [text for kind, text in browser.console if kind in ("error", "warning")]
+        if noisy:
+            raise AssertionError("the page warned in its console: %s" % noisy[:3])
+        print("ok: no warning or error in the page's console")
     finally:
         browser.kill()
         server.shutdown()

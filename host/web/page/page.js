@@ -76,13 +76,34 @@
     },
   };
 
+  // A phone's host hands the program an upright picture of a sensible size; the browser hands over the
+  // camera's file, often stored sideways with a turn in its header (which the program's reader ignores)
+  // and far larger than a texture may be. So the page draws it upright, at most PHOTO_MAX pixels a side,
+  // into a JPEG; a picture the browser cannot draw goes over as it came.
+  const PHOTO_MAX = 2048;
+  function uprightJpeg(file) {
+    return createImageBitmap(file, { imageOrientation: "from-image" }).then((bitmap) => {
+      const scale = Math.min(1, PHOTO_MAX / Math.max(bitmap.width, bitmap.height));
+      const canvas = document.createElement("canvas");
+      canvas.width = Math.max(1, Math.round(bitmap.width * scale));
+      canvas.height = Math.max(1, Math.round(bitmap.height * scale));
+      canvas.getContext("2d").drawImage(bitmap, 0, 0, canvas.width, canvas.height);
+      bitmap.close();
+      return new Promise((done, fail) => canvas.toBlob((blob) => blob ? done(blob) : fail(new Error("no JPEG")),
+                                                       "image/jpeg", 0.92));
+    }).then((blob) => blob.arrayBuffer()).then((bytes) => ({ bytes, ext: ".jpg" }));
+  }
+
   let picked = 0;
   document.getElementById("picker").addEventListener("change", (event) => {
     const file = event.target.files && event.target.files[0];
     if (!file) return;
-    file.arrayBuffer().then((bytes) => {
+    uprightJpeg(file).catch((err) => {
+      console.warn("photo: handed over as it came (" + err + ")");
+      return file.arrayBuffer().then((bytes) => ({ bytes, ext: file.type === "image/png" ? ".png" : ".jpg" }));
+    }).then(({ bytes, ext }) => {
       // The program reads the picture by its contents; the name only keeps the kind for the reader.
-      const path = "/tmp/picked-" + (++picked) + (file.type === "image/png" ? ".png" : ".jpg");
+      const path = "/tmp/picked-" + (++picked) + ext;
       FS.writeFile(path, new Uint8Array(bytes));
       Module.ccall("tg_web_image_saved", null, ["string"], [path]);
     }, (err) => console.error("photo: cannot read the chosen file: " + err));
@@ -91,6 +112,15 @@
     document.getElementById("scores").classList.remove("shown");
   });
   document.getElementById("again").addEventListener("click", () => location.reload());
+
+  // The browser lets sound start only at the end of a gesture (a touch lifted, a click, a key): SDL asks
+  // once, at the first touch's start, which a phone refuses; so every gesture's end asks again until the
+  // sound runs (and again after the phone suspended it in the background).
+  function resumeSound() {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state !== "running" && ctx.state !== "closed") ctx.resume().catch(() => {});
+  }
+  for (const kind of ["touchend", "mouseup", "keyup"]) document.addEventListener(kind, resumeSound, true);
 
   // A killed or closed page gets one last copy of the store.
   window.addEventListener("pagehide", () => { if (Module.calledRun) flushStore(); });
