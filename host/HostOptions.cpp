@@ -1,6 +1,7 @@
 #include "host/HostOptions.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,8 +26,13 @@ bool parseSize(const std::string& s, eng::Size* out) {
 
 } // namespace
 
-std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* error) {
+uint64_t clockSeed() {
+    return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* error, uint64_t windowSeed) {
     HostOptions o;
+    bool seedGiven = false;
     o.runtime.startHook = &eng::applicationStartHook;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -55,6 +61,7 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* 
             errno = 0;
             const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
             o.runtime.seed = digits ? std::strtoull(v.c_str(), &end, 10) : 0;
+            seedGiven = true;
             if (!digits || errno == ERANGE) {
                 *error = "--seed wants a whole number from 0 to 18446744073709551615";
                 return std::nullopt;
@@ -84,6 +91,7 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* 
             return std::nullopt;
         }
     }
+    if (!seedGiven && !o.drive && o.screenshot.empty()) o.runtime.seed = windowSeed;
     return o;
 }
 

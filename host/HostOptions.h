@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options shared by the desktop window and the driver.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,12 @@ struct HostOptions {
     bool storeGiven = false;
 };
 
-// Parses argv; returns nothing and sets `error` on a bad option.
-std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* error);
+// A seed that differs from launch to launch (the clock's).
+uint64_t clockSeed();
+
+// Parses argv; returns nothing and sets `error` on a bad option. A window without --seed deals from
+// `windowSeed`, so each launch plays a new game; the driver and screenshots keep the fixed default.
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* error,
+                                            uint64_t windowSeed = clockSeed());
 
 } // namespace tg
