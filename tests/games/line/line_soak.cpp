@@ -10,29 +10,12 @@
 #include "games/candy/CandyBoardView.h"
 #include "games/line/CLineLevel.h"
 #include "tests/games/SoakTable.h"
+#include "tests/games/candy/CandySoakChecks.h"
 
 namespace soak {
 
 namespace {
-// A game whose bar fills in 30 s of play and is not pushed back by points, so that a player who always
-// finds a chain still reaches the end and the soak's frames see several games.
-class SoakLine : public tg::CLineLevel {
-public:
-    static constexpr float kExtraBarSpeed = 5;
-
-protected:
-    void gameTick(float dt) override {
-        const int change = score() - scoreSeen_;
-        scoreSeen_ = score();
-        eng::Slider* bar = timeBar();
-        const float extra = kExtraBarSpeed * dt * 100 / kTimeBarSeconds + change * row().barDropPerPoint;
-        bar->setPercent(std::clamp(bar->getPercent() + extra, 0.0f, 100.0f));
-    }
-    eng::Scene* createSameScene() override { return soakLineScene(); }
-
-private:
-    int scoreSeen_ = 0;
-};
+using SoakLine = FastBar<tg::CLineLevel, &soakLineScene>;
 
 constexpr int kLongestTried = 6;
 
@@ -61,21 +44,7 @@ std::string checkLine(eng::Node* node) {
     const tg::LineModel& m = level->model();
     std::ostringstream err;
 
-    std::set<eng::Node*> seen;
-    int full = 0;
-    for (int c = 1; c <= tg::candy::kCellCount; ++c) {
-        const int id = m.cell(c).candy;
-        if (!id) continue;
-        ++full;
-        eng::Sprite* sprite = level->candySprite(id);
-        if (!sprite || sprite->getParent() != level->window())
-            err << "cell " << c << " has no candy sprite; ";
-        else if (!seen.insert(sprite).second)
-            err << "cell " << c << " shares its sprite; ";
-    }
-    int candies = 0;
-    for (eng::Node* child : level->window()->getChildren()) candies += child->getName() == "candy";
-    if (candies != full) err << candies << " candies on the board for " << full << " full cells; ";
+    const int full = checkCandySprites(*level, err);
 
     // The chain: distinct eight-way neighbours of one kind, each holding a candy, segments shown between.
     const std::vector<int>& path = level->path().cells;

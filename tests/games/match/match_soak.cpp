@@ -10,29 +10,12 @@
 #include "games/candy/CandyBoardView.h"
 #include "games/match/CMatchLevel.h"
 #include "tests/games/SoakTable.h"
+#include "tests/games/candy/CandySoakChecks.h"
 
 namespace soak {
 
 namespace {
-// A game whose bar fills in 30 s of play and is not pushed back by points, so that a player who never
-// misses a line still reaches the end and the soak's frames see several games.
-class SoakMatch : public tg::CMatchLevel {
-public:
-    static constexpr float kExtraBarSpeed = 5;
-
-protected:
-    void gameTick(float dt) override {
-        const int gained = score() - scoreSeen_;
-        scoreSeen_ = score();
-        eng::Slider* bar = timeBar();
-        const float extra = kExtraBarSpeed * dt * 100 / kTimeBarSeconds + gained * row().barDropPerPoint;
-        bar->setPercent(std::clamp(bar->getPercent() + extra, 0.0f, 100.0f));
-    }
-    eng::Scene* createSameScene() override { return soakMatchScene(); }
-
-private:
-    int scoreSeen_ = 0;
-};
+using SoakMatch = FastBar<tg::CMatchLevel, &soakMatchScene>;
 } // namespace
 
 eng::Scene* soakMatchScene() { return tg::createLevelScene<SoakMatch>(); }
@@ -43,22 +26,7 @@ std::string checkMatch(eng::Node* node) {
     const tg::MatchModel& m = level->model();
     std::ostringstream err;
 
-    // Every candy of a cell is a sprite of the window, and no sprite stands for two cells.
-    std::set<eng::Node*> seen;
-    int full = 0;
-    for (int c = 1; c <= tg::candy::kCellCount; ++c) {
-        const int id = m.cell(c).candy;
-        if (!id) continue;
-        ++full;
-        eng::Sprite* sprite = level->candySprite(id);
-        if (!sprite || sprite->getParent() != level->window())
-            err << "cell " << c << " has no candy sprite; ";
-        else if (!seen.insert(sprite).second)
-            err << "cell " << c << " shares its sprite; ";
-    }
-    int candies = 0;
-    for (eng::Node* child : level->window()->getChildren()) candies += child->getName() == "candy";
-    if (candies != full) err << candies << " candies on the board for " << full << " full cells; ";
+    const int full = checkCandySprites(*level, err);
 
     const size_t kinds = m.pictures().inPlay().size();
     if (kinds < 6 || kinds > 8) err << kinds << " pictures in play; ";

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
 #include "games/candy/model/CandyGrid.h"
 #include "games/candy/model/CandyPictures.h"
+#include "tests/models/candy/ScriptedDraws.h"
 
 namespace {
 
@@ -75,18 +75,7 @@ TEST(CandyGrid, MoveTextTakesItsWordAndBoardCellsOnly) {
         EXPECT_EQ(parseCellMove(bad, "swap"), std::nullopt) << bad;
 }
 
-// Hands out scripted numbers; checks each is inside the range asked for.
-struct Script {
-    std::deque<int> values;
-    int operator()(int lo, int hi) {
-        EXPECT_FALSE(values.empty()) << "more draws than scripted";
-        const int v = values.empty() ? lo : values.front();
-        if (!values.empty()) values.pop_front();
-        EXPECT_GE(v, lo);
-        EXPECT_LE(v, hi);
-        return v;
-    }
-};
+using Script = candytest::ScriptedDraws<true>;
 
 TEST(CandyPictures, SixOfTenAtTheStartThenOneMorePer3000PointsUpToEight) {
     tg::CandyPictures p;

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
 #include "games/line/model/LineModel.h"
+#include "tests/models/candy/ScriptedDraws.h"
 
 namespace {
 
@@ -14,16 +14,7 @@ using tg::LineModel;
 using tg::LinePath;
 using namespace tg::candy;
 
-struct Script {
-    std::deque<int> values;
-    int operator()(int lo, int hi) {
-        const int v = values.empty() ? lo : values.front();
-        if (!values.empty()) values.pop_front();
-        EXPECT_GE(v, lo);
-        EXPECT_LE(v, hi);
-        return v;
-    }
-};
+using Script = candytest::ScriptedDraws<>;
 
 // A board of the picture's bottom rows (top line first; a..h kinds, . empty), kind 7 above it.
 LineModel board(const std::vector<std::string>& picture) {

@@ -4,27 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <string>
 
 #include "games/match/model/MatchModel.h"
+#include "tests/models/candy/ScriptedDraws.h"
 
 namespace {
 
 using tg::MatchModel;
 using namespace tg::candy;
 
-// Hands out scripted numbers (the first of each range when the script has run out).
-struct Script {
-    std::deque<int> values;
-    int operator()(int lo, int hi) {
-        const int v = values.empty() ? lo : values.front();
-        if (!values.empty()) values.pop_front();
-        EXPECT_GE(v, lo);
-        EXPECT_LE(v, hi);
-        return v;
-    }
-};
+using Script = candytest::ScriptedDraws<>;
 
 // A filler kind (4..7) with no line and no move anywhere; pictures use kinds a..d so they never join it.
 int filler(int cell) { return 4 + (column(cell) + 2 * row(cell)) % 4; }
