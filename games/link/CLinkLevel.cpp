@@ -62,21 +62,29 @@ eng::Texture2D* tileAtlas(const std::vector<std::string>& pictures, std::vector<
     if (density <= 0) density = 1;
     const int stepW = cellW + 2 * kPad, atlasW = stepW * static_cast<int>(sources.size()),
               atlasH = cellH + 2 * kPad;
-    eng::Image atlas{atlasW, atlasH, std::vector<uint8_t>(static_cast<size_t>(atlasW) * atlasH * 4, 0)};
+    std::vector<std::pair<int, int>> corners; // each tile's top-left pixel in the atlas
     for (size_t k = 0; k < sources.size(); ++k) {
         const eng::Texture2D* t = sources[k];
         const int w = t ? t->getPixelsWide() : cellW, h = t ? t->getPixelsHigh() : cellH;
         const int x0 = static_cast<int>(k) * stepW + kPad + (cellW - w) / 2, y0 = kPad + (cellH - h) / 2;
+        corners.emplace_back(x0, y0);
         rects.emplace_back(static_cast<float>(x0) / density, static_cast<float>(y0) / density,
                            static_cast<float>(w) / density, static_cast<float>(h) / density);
+    }
+    // Built once: the tiles' pixels are not kept after upload, so a rebuild would decode them all again.
+    if (eng::Texture2D* made = cache.getTextureForKey(kAtlasKey)) {
+        if (made->getPixelsWide() == atlasW && made->getPixelsHigh() == atlasH) return made;
+    }
+    eng::Image atlas{atlasW, atlasH, std::vector<uint8_t>(static_cast<size_t>(atlasW) * atlasH * 4, 0)};
+    for (size_t k = 0; k < sources.size(); ++k) {
+        const eng::Texture2D* t = sources[k];
         if (!t) continue;
+        const int w = t->getPixelsWide(), h = t->getPixelsHigh();
+        const auto [x0, y0] = corners[k];
         const std::vector<uint8_t>& src = t->getImage().pixels;
         for (int y = 0; y < h; ++y)
             std::copy_n(src.begin() + static_cast<ptrdiff_t>(y) * w * 4, w * 4,
                         atlas.pixels.begin() + (static_cast<ptrdiff_t>(y0 + y) * atlasW + x0) * 4);
-    }
-    if (eng::Texture2D* made = cache.getTextureForKey(kAtlasKey)) {
-        if (made->getPixelsWide() == atlasW && made->getPixelsHigh() == atlasH) return made;
     }
     return cache.addImage(kAtlasKey, std::move(atlas), density);
 }
