@@ -79,20 +79,21 @@ eng::LayerColor* CStickLevel::makePillar(float width, float centreX, const std::
 }
 
 void CStickLevel::InitGame() {
-    char file[32];
-    std::snprintf(file, sizeof file, "my/bubble/2/%d.png", eng::Random::shared().uniformInt(1, kWalkerCount));
-    m_pWalker = eng::Sprite::create(file);
-
     StickLayout layout;
     layout.designLeft = g_vStart.x;
     layout.designWidth = g_designSize.width;
     layout.viewWidth = g_viewSize.width;
     layout.viewHeight = g_viewSize.height;
-    layout.walkerHeight = m_pWalker->getContentSize().height;
 
+    // Pillars first, the walker last: the order a seeded game is dealt in.
     const StickRange widths = pillarWidthRange(layout.designWidth);
     const float w1 = eng::Random::shared().uniformReal(widths.lo, widths.hi);
     const auto [w2, x2] = drawRightPillar(layout, w1);
+
+    char file[32];
+    std::snprintf(file, sizeof file, "my/bubble/2/%d.png", eng::Random::shared().uniformInt(1, kWalkerCount));
+    m_pWalker = eng::Sprite::create(file);
+    layout.walkerHeight = m_pWalker->getContentSize().height;
     m_model = std::make_unique<StickModel>(layout, w1, w2, x2);
 
     makePillar(m_model->left().width, m_model->left().centre, kLeftName);

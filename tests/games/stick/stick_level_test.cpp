@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "engine/core/Director.h"
+#include "engine/core/Random.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
@@ -139,6 +140,24 @@ INSTANTIATE_TEST_SUITE_P(Phones, StickLayout,
                          ::testing::Values(PhoneCase{"Design", 450, 800}, PhoneCase{"Taller", 1080, 2340},
                                            PhoneCase{"Wider", 1536, 2048}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StickLevelTest, ASeedDealsThePillarsFirstAndThenTheWalker) {
+    boot();
+    tg::g_ePlayType = tg::kGameStick;
+    eng::Random::shared().setSeed(77);
+    eng::Director::getInstance()->replaceScene(tg::CStickLevel::createScene());
+    h->step(1);
+    eng::Random deal(77);
+    const float w1 = deal.uniformReal(20, 195), w2 = deal.uniformReal(20, 195);
+    const tg::StickRange centres = tg::rightPillarRange(level()->model().layout(), w1, w2);
+    const float x2 = deal.uniformReal(centres.lo, centres.hi);
+    char walker[32];
+    std::snprintf(walker, sizeof walker, "my/bubble/2/%d.png", deal.uniformInt(1, 10));
+    EXPECT_FLOAT_EQ(level()->model().left().width, w1);
+    EXPECT_FLOAT_EQ(level()->model().right().width, w2);
+    EXPECT_FLOAT_EQ(level()->model().right().centre, x2);
+    EXPECT_EQ(level()->walker()->getFileName(), walker);
+}
 
 TEST_F(StickLevelTest, HoldingGrowsTheSticksSizeWithTheWalkerOnTopUpToItsLimit) {
     auto* l = start();
