@@ -235,13 +235,13 @@ void CBilliardLevel::InitGameBall() {
 }
 
 void CBilliardLevel::RotateQiuGan(const eng::Vec2& point) {
-    if (!canAim() || !m_pTable->getBoundingBox().containsPoint(point)) return;
+    if (!canTurn() || !m_pTable->getBoundingBox().containsPoint(point)) return;
     const eng::Vec2 q = m_pTable->convertToNodeSpace(point);
     aimAt(cueAngleToward(tablePoint(m_pCueBall), {q.x, q.y}));
 }
 
 bool CBilliardLevel::aimAt(float angle) {
-    if (!canAim()) return false;
+    if (!canTurn()) return false;
     m_fAngle = normalizeAngle(angle);
     m_pCue->setRotation(m_fAngle);
     TaiQiuDrawLine();
@@ -374,6 +374,7 @@ bool CBilliardLevel::applyMove(std::string_view text) {
         ENG_LOGW(kLogTag, "not a billiards move: \"%.*s\"", static_cast<int>(text.size()), text.data());
         return false;
     }
+    if (move->kind == BilliardMove::Kind::Shoot && !canAim()) return false;
     if (!aimAt(move->angle)) return false;
     if (move->kind == BilliardMove::Kind::Aim) return true;
     m_power.setPower(move->power);

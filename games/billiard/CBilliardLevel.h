@@ -50,14 +50,16 @@ public:
     // The settling check (every 0.05 s while balls roll).
     void CheckStop(float dt);
 
-    // Turns the cue to `angle` and redraws the aim; false while the cue cannot aim.
+    // Turns the cue to `angle` and redraws the aim; false while the cue cannot turn.
     bool aimAt(float angle);
     // Starts charging (the button or the space bar pressed); false when the cue cannot shoot now.
     bool pressShoot();
     // The release on the button: the cue strikes with the fill as it is; false when it cannot.
     bool releaseShoot();
 
-    bool canAim() const { return isPlaying() && !m_bMoving && !m_bStriking; }
+    // The cue turns until the balls roll, also while it strikes; a strike waits for the one under way.
+    bool canTurn() const { return isPlaying() && !m_bMoving; }
+    bool canAim() const { return canTurn() && !m_bStriking; }
     bool ballsMoving() const { return m_bMoving; }
     bool striking() const { return m_bStriking; }
     float cueAngle() const { return m_fAngle; }

@@ -234,6 +234,22 @@ TEST_F(BilliardLevelTest, AReleaseOffTheButtonDoesNotShootAndTheBarSweepsOnUntil
     EXPECT_FALSE(l->powerBar().charging());
 }
 
+TEST_F(BilliardLevelTest, ATouchOnTheTableDuringTheStrikeTurnsTheShot) {
+    auto* l = start();
+    touchShoot(eng::TouchPhase::Began);
+    h->advance(0.5f);
+    touchShoot(eng::TouchPhase::Ended);
+    ASSERT_TRUE(l->striking());
+    const eng::Vec2 right = onTable({300, 182});
+    h->tap(right.x, right.y);
+    EXPECT_FLOAT_EQ(l->cueAngle(), 90) << "the cue still aims while it strikes";
+    h->advance(0.06f);
+    ASSERT_TRUE(l->ballsMoving());
+    const eng::Vec2 v = l->cueBall()->getPhysicsBody()->getVelocity();
+    EXPECT_GT(v.x, 1000) << "the ball leaves along the aim of the moment it is struck";
+    EXPECT_NEAR(v.y, 0, 1);
+}
+
 TEST_F(BilliardLevelTest, TheWeakestShotIsOverAtTheFirstCheck) {
     auto* l = start();
     ASSERT_TRUE(l->playMove("shoot 0 0"));
