@@ -565,8 +565,9 @@ void CZumuLevel::removeRun(const std::vector<int>& run, eng::Sprite* shot) {
 }
 
 void CZumuLevel::UpdateDes(float dt) {
-    m_chain->pull(dt);
+    const bool stopped = m_chain->pull(dt);
     syncMarbles();
+    if (stopped) unschedule(kPullKey);
 }
 
 void CZumuLevel::finishRemoval(eng::Sprite* shot) {

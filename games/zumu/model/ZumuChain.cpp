@@ -222,15 +222,20 @@ int ZumuChain::removeRun(const std::vector<int>& run, int score) {
     }
     gap_ = kSpacing * (static_cast<int>(run.size()) + 1);
     pullClock_ = 0;
+    pullStopped_ = false;
     return created;
 }
 
-void ZumuChain::pull(float dt) {
-    if (gap_ == 0) return;
+bool ZumuChain::pull(float dt) {
+    if (gap_ == 0 || pullStopped_) return pullStopped_;
     pullClock_ += dt;
     const int k = std::min(gap_, static_cast<int>(std::floor(2 * pullClock_ * gap_)));
+    // Checked before any marble moves, as the other ends of an animation are.
     for (int id : beyond_)
-        if (tagZumaInfo* z = at(id)) z->drawn = std::max(0, z->index - k);
+        if (const tagZumaInfo* z = find(id); z && z->index - k < 0) return pullStopped_ = true;
+    for (int id : beyond_)
+        if (tagZumaInfo* z = at(id)) z->drawn = z->index - k;
+    return false;
 }
 
 std::vector<int> ZumuChain::finishRemoval() {
@@ -244,6 +249,7 @@ std::vector<int> ZumuChain::finishRemoval() {
     ahead_.clear();
     gap_ = 0;
     pullClock_ = 0;
+    pullStopped_ = false;
     shot_ = kNone;
     inserting_ = false;
     unlockChain();

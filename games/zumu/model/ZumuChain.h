@@ -104,8 +104,9 @@ public:
     // The run (and the shot) go; the marbles beyond it will close the gap. Returns a marble made at
     // index 0 when nothing is left to be the last one, else kNone.
     int removeRun(const std::vector<int>& run, int score);
-    // The pull-back animation of the marbles beyond.
-    void pull(float dt);
+    // The pull-back animation of the marbles beyond. True once it has stopped because a marble would be
+    // drawn before point 0 (the marbles stay where they are drawn until the removal finishes).
+    bool pull(float dt);
     // The gap is closed: the run is erased (its ids are returned), the marbles beyond land. Releases the
     // lock.
     std::vector<int> finishRemoval();
@@ -139,6 +140,7 @@ private:
     std::vector<int> removed_;
     int gap_ = 0;
     float pullClock_ = 0;
+    bool pullStopped_ = false;
     std::vector<int> remaining_;
     std::vector<int> active_;
     int scoreAtGain_;

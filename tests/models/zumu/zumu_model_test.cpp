@@ -372,6 +372,36 @@ TEST(Removal, OfTheWholeChainStartsANewMarbleAtZero) {
     EXPECT_EQ(chain.marbles().size(), 1u);
 }
 
+TEST(Removal, ThePullBackStopsWholeOnceAMarbleWouldPassPointZero) {
+    // A chain knocked off the 125 grid: the C sits 15 behind where it should, too close to be pushed.
+    ZumuChain chain(10000, Script{});
+    chain.placeMarble(0, 0);
+    const int hit = chain.placeMarble(0, S);
+    const int c = chain.placeMarble(2, 140);
+    const int d = chain.placeMarble(3, 300);
+    chain.lockChain();
+    ASSERT_NE(chain.openSlot(hit, 2 * S), ZumuChain::kNone);
+    chain.push(ZumuChain::kPushSeconds);
+    ASSERT_EQ(chain.commit(), ZumuChain::Commit::Done);
+    const std::vector<int> run = chain.findRun(2 * S, 0);
+    ASSERT_EQ(run.size(), 2u);
+    chain.removeRun(run, 0);
+    ASSERT_EQ(chain.gap(), 3 * S);
+    std::vector<std::pair<int, int>> drawn; // (c, d) after each 0.05 s
+    std::vector<bool> stopped;
+    for (int i = 0; i < 6; ++i) {
+        stopped.push_back(chain.pull(0.05f));
+        drawn.emplace_back(chain.find(c)->drawn, chain.find(d)->drawn);
+    }
+    EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{
+                         {103, 388}, {65, 350}, {28, 313}, {28, 313}, {28, 313}, {28, 313}}))
+        << "at 0.2 s the C would go to -10: nothing moves any more";
+    EXPECT_EQ(stopped, (std::vector<bool>{false, false, false, true, true, true}));
+    chain.finishRemoval();
+    EXPECT_EQ(chain.find(c)->index, 0) << "never below point 0";
+    EXPECT_EQ(chain.find(d)->index, 425 - 3 * S);
+}
+
 TEST(Insertion, ANoMatchShotJoinsAtItsSlotAndTheChainRollsOn) {
     ZumuChain chain = chainOf("ABA");
     const std::vector<int> run = shoot(chain, S, S, 0); // at the B, pushing it and the A beyond
