@@ -231,7 +231,7 @@ void CLineLevel::resolveChain() {
         eng::Sprite* sprite = candySprite(id);
         m_candies.erase(id);
         if (!sprite) continue;
-        AddAction(sprite, false);
+        // It swings on while it shrinks; the shrink, started last, sets the scale.
         sprite->setName(kLeavingName);
         group.run(sprite, eng::Sequence::create(eng::ScaleTo::create(kRemoveSeconds, 0),
                                                 eng::CallFuncN::create([](eng::Node* node) {

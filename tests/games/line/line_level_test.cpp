@@ -131,7 +131,10 @@ TEST_F(LineLevelTest, AChainOfThreeClicksWigglesDrawsSegmentsAndScores18) {
     EXPECT_EQ(shownSegments(), 0);
     EXPECT_TRUE(l->path().cells.empty());
     EXPECT_FALSE(l->model().hasCandy(1));
-    EXPECT_EQ(first->getRotation(), 0) << "the wiggle stops as the candy shrinks";
+    const float turned = first->getRotation();
+    h->step(6);
+    EXPECT_NE(first->getRotation(), turned) << "a linked candy swings on while it shrinks";
+    EXPECT_LT(first->getScale(), 0.85f) << "and the shrink wins over the wiggle's pulse";
     h->advance(0.5f);
     EXPECT_TRUE(l->model().hasCandy(1)) << "the column fell";
     EXPECT_TRUE(l->model().isBusy(1));
