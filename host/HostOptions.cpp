@@ -68,6 +68,11 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* 
             }
         } else if (a == "--store") {
             if (!next(&o.runtime.storePath)) return std::nullopt;
+            // An empty path would mean the player's own store to the runtime.
+            if (o.runtime.storePath.empty()) {
+                *error = "--store needs a file name";
+                return std::nullopt;
+            }
             o.storeGiven = true;
         } else if (a == "--assets") {
             if (!next(&o.runtime.assetRoot)) return std::nullopt;

@@ -35,4 +35,14 @@ TEST(HostOptionsTest, OnlyAWindowWithoutASeedDealsFromTheLaunchSeed) {
     }
 }
 
+// A script's empty --store would otherwise reach the player's own store at launch.
+TEST(HostOptionsTest, AnEmptyStorePathIsRefused) {
+    std::vector<std::string> words{"tengames", "--drive", "--store", ""};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    std::string error;
+    EXPECT_FALSE(tg::parseHostOptions(static_cast<int>(argv.size()), argv.data(), &error, 1));
+    EXPECT_EQ(error, "--store needs a file name");
+}
+
 } // namespace
