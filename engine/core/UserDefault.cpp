@@ -199,14 +199,17 @@ bool syncDirectoryOf(const std::string& path) {
     return ok;
 }
 
-// The file a save replaces: a symlinked store is written through to the link's target.
+// The file a save replaces: a symlinked store is written through to the end of its chain of links, so that
+// no link along it becomes a file of its own.
 std::string saveTarget(const std::string& path) {
+    std::filesystem::path file(path);
     std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec)) return path;
-    std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-    if (ec) return path;
-    if (target.is_relative()) target = std::filesystem::path(folderOf(path)) / target;
-    return target.string();
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(file, ec); ++hops) { // 40: the kernel's ELOOP
+        std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) break;
+        file = target.is_relative() ? file.parent_path() / target : target;
+    }
+    return file.string();
 }
 
 // Temporary files of writers killed before their rename: "<store>.tmp-<pid>" of a process that is gone.
@@ -361,7 +364,9 @@ void UserDefault::loadLocked() const {
     stale_ = false;
     saveFailing_ = false;
     std::string text, why, badLines;
-    removeStaleTemporaries(path_);
+    // Temporaries and kept copies sit beside the file itself, which a symlinked store is not.
+    const std::string file = saveTarget(path_);
+    removeStaleTemporaries(file);
     const ReadResult read = readFile(path_, text, why);
     if (read == ReadResult::Missing) // a fresh install
         return;
@@ -379,12 +384,12 @@ void UserDefault::loadLocked() const {
         why = "line " + badLines + " not understood";
 
     // Keep the file for a human to look at; the next write replaces it with a good one.
-    const std::string aside = asideNameLocked();
+    const std::string aside = asideNameLocked(file);
     const char* outcome = badLines.empty() ? "starting empty" : "read the other lines";
     if (aside.empty()) {
         ENG_LOGW("store", "store file %s is broken (%s); %s, and could not keep a copy", path_.c_str(),
                  why.c_str(), outcome);
-    } else if (::rename(path_.c_str(), aside.c_str()) != 0) {
+    } else if (::rename(file.c_str(), aside.c_str()) != 0) {
         ENG_LOGW("store", "store file %s is broken (%s); %s, could not move it to %s: %s", path_.c_str(),
                  why.c_str(), outcome, aside.c_str(), std::strerror(errno));
     } else {
@@ -396,12 +401,12 @@ void UserDefault::loadLocked() const {
     if (stale_) saveLocked();
 }
 
-// A free "<store>.broken-<n>" for n in 1..5; with all taken, the oldest is removed and its name reused.
-std::string UserDefault::asideNameLocked() const {
+// A free "<file>.broken-<n>" for n in 1..5; with all taken, the oldest is removed and its name reused.
+std::string UserDefault::asideNameLocked(const std::string& file) const {
     std::string oldest;
     std::filesystem::file_time_type oldestTime = std::filesystem::file_time_type::max();
     for (int n = 1; n <= kMaxKeptBrokenFiles; ++n) {
-        const std::string candidate = path_ + ".broken-" + std::to_string(n);
+        const std::string candidate = file + ".broken-" + std::to_string(n);
         if (!pathExists(candidate)) return candidate;
         std::error_code ec;
         const auto t = std::filesystem::last_write_time(candidate, ec);

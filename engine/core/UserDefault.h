@@ -13,9 +13,9 @@
 // Lines may end in CRLF. A missing header or end line makes the whole file broken; a bad or repeated line in
 // an otherwise valid file is skipped (the good lines are read). Either way the file is kept aside as
 // "<path>.broken-<n>" (the newest five are kept) and the next save writes a good one. The path must be a
-// regular file (or a symlink to one, written through) of at most 1 MB: a folder, FIFO or device is never
-// read, moved or replaced, and the store then keeps its values in memory only. Temporary files left by a
-// writer killed before its rename are removed on load.
+// regular file (or a chain of symlinks to one: the file at its end is written and kept aside) of at most
+// 1 MB: a folder, FIFO or device is never read, moved or replaced, and the store then keeps its values in
+// memory only. Temporary files left by a writer killed before its rename are removed on load.
 
 #include <cstdint>
 #include <map>
@@ -79,7 +79,7 @@ private:
     void loadLocked() const;
     bool saveLocked() const;
     bool setLocked(const std::string& key, Value value);
-    std::string asideNameLocked() const;
+    std::string asideNameLocked(const std::string& file) const;
 
     mutable std::mutex mutex_;
     // Loaded on first use, so that a caller may pick the file before the default one is touched.

@@ -199,6 +199,29 @@ TEST(StoreTest, ASymlinkedStoreIsWrittenThroughToItsTarget) {
     EXPECT_NE(readBytes(target).find("int score_6 130"), std::string::npos);
 }
 
+// Links to links, a broken file behind a link, a killed writer's temporary beside the real file: the links
+// stay links and everything happens to the file at the end of them.
+TEST(StoreTest, AChainOfLinksIsFollowedToTheFileForEverything) {
+    TempDir dir;
+    LogCapture log;
+    fs::create_directory(dir.file("real"));
+    const std::string target = dir.file("real/store.txt");
+    const std::string link = dir.file("store.txt");
+    fs::create_symlink("real/store.txt", dir.file("middle"));
+    fs::create_symlink("middle", link);
+    writeBytes(target, "junk");
+    writeBytes(target + ".tmp-999999999", "cut"); // no such process
+
+    store().setFilePath(link);
+    EXPECT_EQ(readBytes(target + ".broken-1"), "junk") << "kept aside beside the file";
+    EXPECT_FALSE(fs::exists(target + ".tmp-999999999"));
+    EXPECT_TRUE(store().setIntegerForKey("score_6", 140));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(dir.file("middle"))) << "no link along the chain becomes a file";
+    EXPECT_EQ(readBytes(target), "tengames-store 1\nint score_6 140\nend\n");
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST(StoreTest, OnlyTheNewestFewBrokenFilesAreKept) {
     TempDir dir;
     LogCapture log;
