@@ -104,6 +104,12 @@ Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error, std::st
         if (error) *error = "no data";
         return img;
     }
+    // Only these two have their size checked below; the decoder would take other formats (a BMP header can
+    // claim 40000 x 40000 as well) and allocate for them first.
+    if (!isPng(bytes) && !isJpeg(bytes)) {
+        if (error) *error = "not a PNG or JPEG picture";
+        return img;
+    }
     int claimedW = 0, claimedH = 0;
     if (pictureSize(bytes, claimedW, claimedH) &&
         (claimedW > kMaxPictureSide || claimedH > kMaxPictureSide)) {

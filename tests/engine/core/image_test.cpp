@@ -37,6 +37,16 @@ TEST(ImageTest, AForgedHeaderIsRefusedBeforeDecoding) {
     std::string error;
     EXPECT_TRUE(eng::decodeImage(png, &error).empty());
     EXPECT_NE(error.find("40000 x 40000"), std::string::npos) << error;
+
+    // Another format the decoder knows, with the same claim: refused, not decoded.
+    std::vector<uint8_t> bmp = {'B',  'M',  154, 0, 0,    0,    0, 0, 0, 0, 54, 0, 0, 0, // file header
+                                40,   0,    0,   0,                                      // info header size
+                                0x40, 0x9c, 0,   0, 0x40, 0x9c, 0, 0,                    // 40000 x 40000
+                                1,    0,    32,  0};                                     // one plane, 32 bits
+    bmp.resize(154, 0);
+    error.clear();
+    EXPECT_TRUE(eng::decodeImage(bmp, &error).empty());
+    EXPECT_EQ(error, "not a PNG or JPEG picture");
 }
 
 TEST(ImageTest, TruncatedPicturesAreNamedAsSuch) {
