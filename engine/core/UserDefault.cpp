@@ -22,6 +22,7 @@ constexpr const char* kHeaderLine = "tengames-store 1";
 constexpr const char* kEndLine = "end";
 constexpr int kMaxKeptBrokenFiles = 5;        // the newest few broken files are kept for a human
 constexpr off_t kMaxStoreBytes = 1024 * 1024; // a real store is a few hundred bytes
+constexpr size_t kNamedBadLines = 5;
 
 bool isPlainKeyChar(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -117,6 +118,7 @@ bool parse(const std::string& text, std::map<std::string, UserDefault::Value>& v
         why = "first line is not \"" + std::string(kHeaderLine) + "\"";
         return false;
     }
+    size_t bad = 0;
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
         const size_t a = line.find(' ');
@@ -126,8 +128,11 @@ bool parse(const std::string& text, std::map<std::string, UserDefault::Value>& v
         const bool good = b != std::string::npos && unescapeKey(line.substr(a + 1, b - a - 1), key) &&
                           parseValue(line.substr(0, a), line.substr(b + 1), value) &&
                           values.emplace(key, value).second; // a repeated key keeps its first value
-        if (!good) badLines += (badLines.empty() ? "" : ", ") + std::to_string(i + 1);
+        // The log names the first few: a file of a million bad lines must not make a line of megabytes.
+        if (!good && ++bad <= kNamedBadLines)
+            badLines += (badLines.empty() ? "" : ", ") + std::to_string(i + 1);
     }
+    if (bad > kNamedBadLines) badLines += " and " + std::to_string(bad - kNamedBadLines) + " more";
     return true;
 }
 

@@ -297,6 +297,7 @@ TEST_P(BadStoreFileTest, ReadsWhatCanBeReadKeepsTheOriginalAndLogsOnce) {
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].message.find(path), std::string::npos) << lines[0].message;
+    EXPECT_LT(lines[0].message.size(), 400u) << "a message, not a dump";
     if (c.shape != Shape::Bytes) {
         // Never read, moved or replaced; the game goes on in memory and says the scores are not saved.
         EXPECT_NE(lines[0].message.find("not a regular file"), std::string::npos) << lines[0].message;
@@ -334,6 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"newline_flood", std::string(3 * 1024 * 1024, '\n'), "", true},
         // One bad line no longer costs every score: the good lines are read.
         BadFileCase{"garbage_line", "tengames-store 1\nint score_6 120\nhello\nend\n", "score_6=120", true},
+        BadFileCase{"bad_line_flood",
+                    "tengames-store 1\nint score_6 120\n" + std::string(500000, '\n') + "end\n",
+                    "score_6=120", true},
         BadFileCase{"unknown_type", "tengames-store 1\nfloat speed 1.5\nint score_1 3\nend\n", "score_1=3",
                     true},
         BadFileCase{"bad_bool", "tengames-store 1\nbool key_sound_bg yes\nend\n", "", true},
