@@ -1,10 +1,11 @@
 // What the whole process costs while the desktop loop shows a screen: CPU of every thread (the software
-// rasteriser's included, and the waits for it in the swap) per frame over ten seconds, in a hidden 450x800
-// window, as a player walks there: the still main menu, the game select, Snake in play (its simple player
-// steering), Snake paused. Also the frames stepped and shown, the longest step between frames, and the
+// rasteriser's included, each shown frame waited for with glFinish) per frame over ten seconds, in a hidden
+// 450x800 window, as a player walks there: the still main menu, the game select, Snake in play (its simple
+// player steering), Snake paused. Also the frames stepped and shown, the longest step between frames, and the
 // resident memory at the end. Without a display set SDL_VIDEODRIVER=offscreen; under Xvfb the window is
 // a real X window.
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -170,11 +171,14 @@ void runScreen(benchmark::State& state, Stage stage) {
         auto lastStep = std::make_shared<Clock::time_point>(Clock::now());
         auto frames = std::make_shared<int>(0);
         scene->schedule(
-            [=](float) {
+            [=, &s](float) {
                 const Clock::time_point now = Clock::now();
                 *longest =
                     std::max(*longest, std::chrono::duration<double, std::milli>(now - *lastStep).count());
                 *lastStep = now;
+                // An offscreen surface's swap does not wait for the rasteriser, and frames nobody waits
+                // for read as a fraction of their cost: wait for each shown one as a display's swap does.
+                if (s.renderer->lastFrameDrawn()) glFinish();
                 if (!steer || ++*frames % kLookEveryFrames) return;
                 tg::CLevelFrame* level = tg::CLevelFrame::running();
                 if (!level || level->isGameOver()) return;
