@@ -58,12 +58,19 @@ assets-sheet: build
 	@cmake --build build --target assets-sheet
 
 # One picture a game at a typical moment: each docs/screens/<game>.drive script drives the game through
-# the scripting driver and writes docs/screens/<game>.png.
+# the scripting driver and writes docs/screens/<game>.png. A script fails when the driver refuses a line,
+# does not finish, or leaves its picture unwritten.
 screens: build
 	@for script in docs/screens/*.drive; do \
-	  echo "$$script"; \
-	  grep -v '^#' "$$script" | $(TEST_ENV) ./build/tengames --drive --seed 3 | grep -q '"ok":false' && { echo "$$script failed"; exit 1; }; \
-	done; true
+	  echo "$$script"; shot="$${script%.drive}.png"; mark=$$(mktemp); \
+	  out=$$(grep -v '^#' "$$script" | $(TEST_ENV) ./build/tengames --drive --seed 3 2>&1); status=$$?; \
+	  fresh=$$(find "$$shot" -newer "$$mark" 2>/dev/null); rm -f "$$mark"; \
+	  case "$$out" in *'"ok":false'*) status=1;; esac; \
+	  if [ $$status -ne 0 ] || [ -z "$$fresh" ]; then \
+	    echo "$$script failed (exit $$status, $$shot $${fresh:+written}$${fresh:-not written}):"; \
+	    printf '%s\n' "$$out" | grep -v '"ok":true' | tail -5; exit 1; \
+	  fi; \
+	done
 
 # The games in a browser: Emscripten from Debian, the libraries built once from Debian's source packages
 # into build-web/prefix (kept across builds), the page in build-web/site.

@@ -8,7 +8,7 @@
 //   - builds its own play in buildGame(), after the background and the panel exist;
 //   - does its per-tick work in gameTick(dt), which runs only while playing (not paused, not over);
 //   - takes its keys in gameKey(code), which also runs only while playing;
-//   - may speak its moves as text in applyMove() (the driver's `move`, the soak player, replays);
+//   - may speak its moves as text in applyMove() (the driver's `play`, the soak player, replays);
 //   - scores with AddScoreAction(points) and ends with endGame().
 
 #include <string>

@@ -9,6 +9,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
+#include "engine/nodes/Label.h"
 #include "tests/games/SoakTable.h"
 #include "ui/CLevelFrame.h"
 #include "ui/CPopDlg.h"
@@ -28,7 +29,9 @@ constexpr int kDialogSlideFrames = 30; // the result dialog is in place after 0.
 std::string frameProblem(tg::CLevelFrame* level) {
     std::string err;
     auto* dlg = dynamic_cast<tg::CPopDlg*>(level->getChildByTag(tg::kPopTag));
-    if (level->isGameOver() && (!dlg || tg::g_ePopType == tg::kPopPause))
+    auto* title = dlg ? dlg->getChildByName<eng::Label>("text") : nullptr;
+    const std::string kind = title ? title->getString() : "";
+    if (level->isGameOver() && kind != "New Record" && kind != "Challenge Failure")
         err += "the game is over without its result dialog; ";
     if (level->isGameOver() && level->isPaused()) err += "over and paused at once; ";
     if (!level->row().timed() && level->bestScore() < level->score()) err += "the best is below the score; ";
@@ -120,6 +123,8 @@ TEST_P(Soak, SeededRandomInputKeepsTheGameConsistent) {
         }
         wasOver = over;
         if (over && ++framesOver == kDialogSlideFrames) {
+            // A pause dialog the end replaced has slid away by now.
+            ASSERT_EQ(level->getChildByTag(tg::kPopLeavingTag), nullptr) << game.name << " frame " << frame;
             if (h->tapNode("refresh")) ++refreshes;
             framesOver = 0; // tries again later if the tap went nowhere
         }
