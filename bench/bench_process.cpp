@@ -95,6 +95,7 @@ struct Session {
         view = v.get();
         renderer = std::make_unique<eng::Renderer>();
         renderer->setSkipUnchangedFrames(true); // as the desktop window draws
+        renderer->setTargetKeepsPixels([view = view] { return view->targetKeepsPixels(); });
         eng::installTransitionPainter();
         eng::RuntimeOptions o;
         o.assetRoot = TG_ASSET_ROOT;
@@ -170,6 +171,7 @@ void runScreen(benchmark::State& state, Stage stage) {
         auto longest = std::make_shared<double>(0);
         auto lastStep = std::make_shared<Clock::time_point>(Clock::now());
         auto frames = std::make_shared<int>(0);
+        auto redrawn = std::make_shared<double>(0), drawn = std::make_shared<double>(0);
         scene->schedule(
             [=, &s](float) {
                 const Clock::time_point now = Clock::now();
@@ -178,7 +180,13 @@ void runScreen(benchmark::State& state, Stage stage) {
                 *lastStep = now;
                 // An offscreen surface's swap does not wait for the rasteriser, and frames nobody waits
                 // for read as a fraction of their cost: wait for each shown one as a display's swap does.
-                if (s.renderer->lastFrameDrawn()) glFinish();
+                if (s.renderer->lastFrameDrawn()) {
+                    glFinish();
+                    const double pixels =
+                        double(s.renderer->getTargetWidth()) * s.renderer->getTargetHeight();
+                    *redrawn += pixels > 0 ? double(s.renderer->getStats().redrawnPixels) / pixels : 0;
+                    ++*drawn;
+                }
                 if (!steer || ++*frames % kLookEveryFrames) return;
                 tg::CLevelFrame* level = tg::CLevelFrame::running();
                 if (!level || level->isGameOver()) return;
@@ -208,6 +216,8 @@ void runScreen(benchmark::State& state, Stage stage) {
         state.counters["frames_per_second"] = stepped / wall;
         state.counters["shown_per_second"] = static_cast<double>(loop.framesShown()) / wall;
         state.counters["longest_step_ms"] = *longest;
+        // How much of the frame a shown frame redrew, on average.
+        state.counters["redrawn_percent"] = *drawn > 0 ? 100 * *redrawn / *drawn : 0;
         state.counters["rss_MiB"] = residentMiB();
     }
 }

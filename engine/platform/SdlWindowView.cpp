@@ -3,6 +3,9 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +181,36 @@ struct SdlWindowView::Offscreen {
     }
 };
 
+namespace {
+
+// Asks that swaps keep the back buffer's pixels; true when the current surface now does. SDL loads EGL
+// itself, so its functions are looked up rather than linked.
+bool preserveBackBuffer() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0) return true; // one pbuffer: a swap changes nothing
+    using GetDisplay = EGLDisplay (*)();
+    using GetSurface = EGLSurface (*)(EGLint);
+    using SetAttrib = EGLBoolean (*)(EGLDisplay, EGLSurface, EGLint, EGLint);
+    using Query = EGLBoolean (*)(EGLDisplay, EGLSurface, EGLint, EGLint*);
+    auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    auto getSurface = reinterpret_cast<GetSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+    auto setAttrib = reinterpret_cast<SetAttrib>(SDL_GL_GetProcAddress("eglSurfaceAttrib"));
+    auto query = reinterpret_cast<Query>(SDL_GL_GetProcAddress("eglQuerySurface"));
+    if (!getDisplay || !getSurface || !setAttrib || !query) return false;
+    EGLDisplay display = getDisplay();
+    EGLSurface surface = getSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    setAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED); // refused unless the config allows
+    EGLint behaviour = 0;
+    return query(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions& options, std::string* why) {
     auto fail = [&](const std::string& what) {
         if (why) *why = what + ": " + SDL_GetError();
@@ -236,7 +269,9 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions& option
         SDL_GL_GetDrawableSize(window, &dw, &dh);
         frame = Size(static_cast<float>(std::max(dw, 1)), static_cast<float>(std::max(dh, 1)));
     }
-    return std::unique_ptr<SdlWindowView>(new SdlWindowView(window, context, frame, vsync));
+    std::unique_ptr<SdlWindowView> view(new SdlWindowView(window, context, frame, vsync));
+    view->backBufferKept_ = preserveBackBuffer();
+    return view;
 }
 
 SdlWindowView::SdlWindowView(SDL_Window* window, void* context, Size frame, bool vsync)

@@ -51,6 +51,10 @@ public:
     SDL_Window* window() const { return window_; }
     void getDrawableSize(int* w, int* h) const;
     bool hasVsync() const { return vsync_; }
+    // Whether what the frame draws into still holds the last frame's pixels when the next begins: the
+    // offscreen frame when scaling, or a back buffer that swaps preserve. Then a frame need redraw only
+    // what changed.
+    bool targetKeepsPixels() const { return scaled_ || backBufferKept_; }
     // A point of SDL's mouse events (window points) to frame pixels (origin top left).
     Vec2 windowToFrame(const Vec2& windowPoint) const;
 
@@ -64,6 +68,7 @@ private:
     bool vsync_;
     bool closing_ = false;
     bool scaled_ = false; // the frame being drawn goes offscreen
+    bool backBufferKept_ = false;
     std::unique_ptr<Offscreen> offscreen_;
 };
 

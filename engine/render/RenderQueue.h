@@ -17,6 +17,7 @@ class GLProgram;
 enum class BlendMode {
     Premultiplied, // ONE, ONE_MINUS_SRC_ALPHA: every texture and colour we draw is premultiplied
     Additive,      // ONE, ONE: glowing particles
+    Opaque,        // no blending: the source replaces what is there
 };
 
 struct Vertex {

@@ -141,6 +141,11 @@ struct Cmd {
     Bounds bounds{};
 };
 
+struct DrawnCommand {
+    uint64_t signature;
+    Bounds bounds; // clip space
+};
+
 struct Clip {
     int parent = -1;
     int depth = 1;
@@ -207,6 +212,10 @@ struct Renderer::Impl final : RenderQueue {
     int targetPixelsW = 1, targetPixelsH = 1;
     bool mipmapsAnySize = false; // NPOT textures may have mipmaps (ES 3, OES_texture_npot)
     bool mipmapsEnabled = true;
+    bool sorted = false; // cmds are in drawing order
+
+    // The commands of the last frame drawn into the canvas, for telling what a new frame changes.
+    std::vector<DrawnCommand> lastDrawn, nowDrawn;
 
     // Submission.
     std::vector<Vertex> outV;
@@ -345,6 +354,7 @@ struct Renderer::Impl final : RenderQueue {
     }
 
     void beginGather(float alphaFactor) {
+        sorted = false;
         verts.clear(), idx.clear(), cmds.clear(), clips.clear();
         sinkClip = -1, curClip = -1, curGlobalZ = 0;
         alpha = std::clamp(alphaFactor, 0.0f, 1.0f);
@@ -532,6 +542,11 @@ struct Renderer::Impl final : RenderQueue {
     void useBlend(BlendMode b) {
         if (int(b) == boundBlend) return;
         boundBlend = int(b);
+        if (b == BlendMode::Opaque) {
+            glDisable(GL_BLEND);
+            return;
+        }
+        glEnable(GL_BLEND);
         if (b == BlendMode::Additive)
             glBlendFunc(GL_ONE, GL_ONE);
         else
@@ -549,10 +564,50 @@ struct Renderer::Impl final : RenderQueue {
         s.in += c.in;
     }
 
-    void buildBatches() {
+    // Global z-order first, the tree's order among equals.
+    void sortCommands() {
+        if (sorted) return;
+        sorted = true;
         if (std::any_of(cmds.begin(), cmds.end(), [](const Cmd& c) { return c.globalZ != 0; }))
             std::stable_sort(cmds.begin(), cmds.end(),
                              [](const Cmd& a, const Cmd& b) { return a.globalZ < b.globalZ; });
+    }
+
+    uint64_t commandSignature(const Cmd& c, uint64_t clipSignature) const {
+        FrameHash fh;
+        fh.word(c.texture ? c.texture->getContentId() : 0);
+        fh.word(c.texture && c.texture->wantsMipmaps());
+        fh.word(reinterpret_cast<uintptr_t>(c.program));
+        fh.word(uint64_t(c.blend));
+        fh.word(clipSignature);
+        fh.number(c.globalZ);
+        fh.bytes(verts.data() + c.v0, c.vn * sizeof(Vertex));
+        fh.bytes(idx.data() + c.i0, c.in * sizeof(uint16_t));
+        return fh.h;
+    }
+
+    // What each command draws (its clip's stencils included) and where, in drawing order: two frames
+    // can differ only inside the places of the commands that differ.
+    void describeFrame(std::vector<DrawnCommand>& out) {
+        sortCommands();
+        std::vector<uint64_t> clipSignatures(clips.size());
+        for (size_t ci = 0; ci < clips.size(); ++ci) { // a parent clip is always made before its children
+            const Clip& c = clips[ci];
+            FrameHash fh;
+            fh.word(c.parent >= 0 ? clipSignatures[size_t(c.parent)] : 0);
+            fh.word(uint64_t(c.depth) << 1 | uint64_t(c.inverted));
+            fh.number(c.threshold);
+            for (const Cmd& sc : c.stencil) fh.word(commandSignature(sc, 0));
+            clipSignatures[ci] = fh.h;
+        }
+        out.clear();
+        out.reserve(cmds.size());
+        for (const Cmd& c : cmds)
+            out.push_back({commandSignature(c, c.clip >= 0 ? clipSignatures[size_t(c.clip)] : 0), c.bounds});
+    }
+
+    void buildBatches() {
+        sortCommands();
         batches.clear();
         for (uint32_t k = 0; k < cmds.size(); ++k) {
             const Cmd& c = cmds[k];
@@ -646,8 +701,15 @@ struct Renderer::Impl final : RenderQueue {
     }
 
     void submit(RenderStats& stats) {
+        if (!prepare(stats)) return;
+        drawBatches(stats, nullptr);
+        finish();
+    }
+
+    // Batches the gathered commands and uploads them; false when there is nothing to draw.
+    bool prepare(RenderStats& stats) {
         stats.commands += unsigned(cmds.size());
-        if (cmds.empty()) return;
+        if (cmds.empty()) return false;
         buildBatches();
         stats.vertices += unsigned(outV.size());
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -658,15 +720,21 @@ struct Renderer::Impl final : RenderQueue {
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
-        glEnable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
         boundProgram = 0, boundTexture = 0, boundBlend = -1;
+        return true;
+    }
+
+    // Draws the prepared batches; with `only`, just those reaching into it (clip space). The stencil is
+    // written again for each call: a scissored clear before it has wiped it.
+    void drawBatches(RenderStats& stats, const Bounds* only) {
         chain.clear();
         appliedClip = -1;
         glDisable(GL_STENCIL_TEST);
         for (const Batch& b : batches) {
+            if (only && !b.all.overlaps(*only)) continue;
             applyClip(b.clip, stats);
             useProgram(programFor(b.program));
             useTexture(b.texture);
@@ -675,6 +743,11 @@ struct Renderer::Impl final : RenderQueue {
         }
         glDisable(GL_STENCIL_TEST);
         glStencilMask(0xff);
+    }
+
+    void finish() {
+        glEnable(GL_BLEND);
+        boundBlend = -1;
     }
 };
 
@@ -835,13 +908,18 @@ void Renderer::renderFrame(Scene* scene) {
             stats_.commands = unsigned(impl_->cmds.size());
             return;
         }
+        const bool partial = known && !force && haveLast_;
         haveLast_ = known;
         lastHash_ = hash;
+        if (drawChangedFrame(partial, known)) return;
+        haveLast_ = false;
+        stats_.redrawnPixels = uint64_t(targetW_) * uint64_t(targetH_);
         clear({0, 0, 0, 1});
         impl_->submit(stats_);
         return;
     }
     haveLast_ = false; // transitions and plain frames always draw; the next gathered frame draws too
+    stats_.redrawnPixels = uint64_t(targetW_) * uint64_t(targetH_);
     clear({0, 0, 0, 1});
     if (!scene) return;
     if (auto* t = transition) {
@@ -852,6 +930,168 @@ void Renderer::renderFrame(Scene* scene) {
         return;
     }
     drawNode(scene);
+}
+
+namespace {
+
+struct PixelRect {
+    int x0, y0, x1, y1; // pixels, rows from the bottom, half-open
+    long area() const { return long(x1 - x0) * long(y1 - y0); }
+    PixelRect united(const PixelRect& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
+constexpr size_t kMaxDamageRects = 4;            // each is one more pass over the frame's batches
+constexpr size_t kMaxChangedCommands = 64;       // beyond this the changes are taken as one rectangle
+constexpr long kWholeFramePercent = 60;          // damage above this share of the frame redraws it whole
+constexpr size_t kMaxCompared = size_t(1) << 18; // pairs of commands matched between two frames at most
+
+// The pixels a frame must redraw so that it equals `now`, given the target holds `before`. Commands
+// common to the start and to the end of both lists draw the same everywhere; a pixel that no other
+// command of either frame touches therefore keeps its colour. False when the whole frame should draw.
+bool damagedRects(const std::vector<DrawnCommand>& before, const std::vector<DrawnCommand>& now, int w, int h,
+                  std::vector<PixelRect>& out) {
+    out.clear();
+    size_t head = 0;
+    while (head < before.size() && head < now.size() && before[head].signature == now[head].signature) ++head;
+    size_t tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail].signature == now[now.size() - 1 - tail].signature)
+        ++tail;
+    auto add = [&](const Bounds& b) {
+        // Clip space to pixels, a pixel more on each side for rounding and filtering at the edges.
+        PixelRect r{int(std::floor((b.minX + 1) / 2 * w)) - 1, int(std::floor((b.minY + 1) / 2 * h)) - 1,
+                    int(std::ceil((b.maxX + 1) / 2 * w)) + 1, int(std::ceil((b.maxY + 1) / 2 * h)) + 1};
+        r.x0 = std::max(r.x0, 0), r.y0 = std::max(r.y0, 0);
+        r.x1 = std::min(r.x1, w), r.y1 = std::min(r.y1, h);
+        if (r.x0 < r.x1 && r.y0 < r.y1) out.push_back(r);
+    };
+    // In between, commands that keep their order (a longest common run of both) draw the same too; the
+    // rest are the changes. Too long a middle is taken as changed whole.
+    const size_t nb = before.size() - head - tail, nn = now.size() - head - tail;
+    std::vector<char> keptBefore(nb, 0), keptNow(nn, 0);
+    if (nb > 0 && nn > 0 && nb * nn <= kMaxCompared) {
+        // lengths[i][j]: the longest common run of before[head + i..] and now[head + j..].
+        static thread_local std::vector<uint16_t> lengths;
+        lengths.assign((nb + 1) * (nn + 1), 0);
+        auto at = [&](size_t i, size_t j) -> uint16_t& { return lengths[i * (nn + 1) + j]; };
+        for (size_t i = nb; i-- > 0;)
+            for (size_t j = nn; j-- > 0;)
+                at(i, j) = before[head + i].signature == now[head + j].signature
+                               ? uint16_t(at(i + 1, j + 1) + 1)
+                               : std::max(at(i + 1, j), at(i, j + 1));
+        for (size_t i = 0, j = 0; i < nb && j < nn;) {
+            if (before[head + i].signature == now[head + j].signature)
+                keptBefore[i++] = 1, keptNow[j++] = 1;
+            else if (at(i + 1, j) >= at(i, j + 1))
+                ++i;
+            else
+                ++j;
+        }
+    }
+    for (size_t i = 0; i < nb; ++i)
+        if (!keptBefore[i]) add(before[head + i].bounds);
+    for (size_t j = 0; j < nn; ++j)
+        if (!keptNow[j]) add(now[head + j].bounds);
+    if (out.size() > kMaxChangedCommands) {
+        PixelRect all = out.front();
+        for (const PixelRect& r : out) all = all.united(r);
+        out.assign(1, all);
+    }
+    // Join the two rectangles whose union adds the least, while that costs nothing (they overlap enough;
+    // the pieces of a nine-slice picture do) or too many are left.
+    while (out.size() > 1) {
+        size_t bi = 0, bj = 1;
+        long best = -1;
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                const long extra = out[i].united(out[j]).area() - out[i].area() - out[j].area();
+                if (best < 0 || extra < best) best = extra, bi = i, bj = j;
+            }
+        if (best > 0 && out.size() <= kMaxDamageRects) break;
+        out[bi] = out[bi].united(out[bj]);
+        out.erase(out.begin() + long(bj));
+    }
+    long area = 0;
+    for (const PixelRect& r : out) area += r.area();
+    return area * 100 <= long(w) * h * kWholeFramePercent;
+}
+
+} // namespace
+
+bool Renderer::drawChangedFrame(bool partial, bool known) {
+    const unsigned screenFbo = targetFbo_;
+    const int w = targetW_, h = targetH_;
+    const bool inPlace = targetKeepsPixels_ && targetKeepsPixels_();
+    // Changing between the two ways leaves the new place without the last picture.
+    // Another way of keeping the picture, or another target, holds no last picture to build on.
+    if (inPlace != drewInPlace_ || screenFbo != lastScreenFbo_ || w != lastScreenW_ || h != lastScreenH_)
+        partial = false;
+    drewInPlace_ = inPlace;
+    lastScreenFbo_ = screenFbo, lastScreenW_ = w, lastScreenH_ = h;
+    if (inPlace) {
+        canvas_.reset();
+    } else if (!canvas_ || canvas_->generation_ != g_liveGeneration || canvas_->width_ != w ||
+               canvas_->height_ != h) {
+        canvas_.reset();
+        auto made = std::make_unique<RenderTexture>(w, h);
+        if (!made->isValid()) return false;
+        // Shown pixel for pixel.
+        auto* gpu = static_cast<GpuTexture*>(made->getTexture()->gpu.get());
+        glBindTexture(GL_TEXTURE_2D, gpu->id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        canvas_ = std::move(made);
+        partial = false;
+    }
+    std::vector<PixelRect> rects;
+    impl_->describeFrame(impl_->nowDrawn);
+    if (partial) partial = damagedRects(impl_->lastDrawn, impl_->nowDrawn, w, h, rects);
+    bindTarget(inPlace ? screenFbo : canvas_->fbo_, w, h);
+    stats_.redrawnPixels = uint64_t(w) * uint64_t(h);
+    if (partial) {
+        stats_.redrawnPixels = 0;
+        for (const PixelRect& r : rects) stats_.redrawnPixels += uint64_t(r.area());
+    }
+    if (!partial) {
+        clear({0, 0, 0, 1});
+        impl_->submit(stats_);
+    } else if (impl_->prepare(stats_)) {
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : rects) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            clear({0, 0, 0, 1});
+            const Bounds only{float(r.x0) / w * 2 - 1, float(r.y0) / h * 2 - 1, float(r.x1) / w * 2 - 1,
+                              float(r.y1) / h * 2 - 1};
+            impl_->drawBatches(stats_, &only);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        impl_->finish();
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : rects) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            clear({0, 0, 0, 1});
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (known)
+        impl_->lastDrawn.swap(impl_->nowDrawn);
+    else
+        impl_->lastDrawn.clear();
+    if (inPlace) return true;
+    // The canvas keeps the picture between frames (a swapped-out back buffer need not): show it whole.
+    bindTarget(screenFbo, w, h);
+    impl_->setProjection(w, h);
+    impl_->beginGather(1);
+    Vertex quad[4];
+    makeQuad(quad, AffineTransform::identity(), getTargetWorldRect(), 0, 1, 1, 0,
+             Color4B(255, 255, 255, 255));
+    impl_->addQuad(canvas_->getTexture(), nullptr, BlendMode::Opaque, quad);
+    impl_->submit(stats_);
+    return true;
 }
 
 void Renderer::drawNode(Node* root, const AffineTransform& extra, float alpha) {

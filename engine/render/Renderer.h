@@ -12,6 +12,7 @@
 // docs/rendering.md for rendering to a texture and composing transitions.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct RenderStats {
     unsigned drawCalls = 0;
     unsigned commands = 0;
     unsigned vertices = 0;
+    uint64_t redrawnPixels = 0; // of the frame's own picture (a skipped frame redraws none)
 };
 
 class Renderer : public FrameRenderer {
@@ -95,6 +97,10 @@ public:
     void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
     bool isSkippingUnchangedFrames() const { return skipUnchanged_; }
     bool lastFrameDrawn() const override { return drawn_; }
+    // Asked at each drawn frame while skipping: whether the default framebuffer still holds the last
+    // frame drawn. Then a changed frame redraws only where it changed, in place; otherwise it redraws
+    // those places in a kept copy of the picture and shows the copy whole.
+    void setTargetKeepsPixels(std::function<bool()> keeps) { targetKeepsPixels_ = std::move(keeps); }
     // The next frame draws whatever it holds (the window was exposed, resized or restored, the target
     // lost its pixels, a screenshot is due).
     void invalidate() override { forceNext_ = true; }
@@ -142,7 +148,15 @@ private:
     void bindTarget(unsigned fbo, int w, int h);
     void bindDefaultTarget();
     void ensureTarget();
+    // Draws the gathered frame (only where it differs from the last one when `partial`) in place or
+    // into the canvas, and shows the canvas; false when no canvas can be made.
+    bool drawChangedFrame(bool partial, bool known);
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<RenderTexture> canvas_; // the picture of the last frame drawn, while skipping frames
+    std::function<bool()> targetKeepsPixels_;
+    bool drewInPlace_ = false; // the last changed frame was drawn straight into the default framebuffer
+    unsigned lastScreenFbo_ = 0;
+    int lastScreenW_ = 0, lastScreenH_ = 0;
     bool ready_ = false;
     int drawableW_ = 0, drawableH_ = 0;
     int targetW_ = 0, targetH_ = 0;

@@ -93,6 +93,7 @@ int runDesktop(const HostOptions& options) {
         } else {
             // In a window only frames that differ are drawn (a still screen costs next to nothing).
             renderer->setSkipUnchangedFrames(true);
+            renderer->setTargetKeepsPixels([window] { return window->targetKeepsPixels(); });
             eng::DesktopLoop loop(runtime, window);
             loop.frame(0);
             double ms = std::chrono::duration<double, std::milli>(Clock::now() - kLoaded).count();

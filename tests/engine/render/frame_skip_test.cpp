@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
+#include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
@@ -95,6 +97,145 @@ TEST_F(FrameSkipTest, ASkippedFrameLeavesTheLastPictureAndTheNextChangeDrawsWhol
     render(scene);
     EXPECT_EQ(at(10, 10).r, 0) << "the old place is cleared";
     EXPECT_EQ(at(70, 10).r, 255);
+}
+
+// A frame that redraws only where its commands changed must show exactly what drawing it whole shows.
+struct Scenery {
+    Scene* scene;
+    Sprite *a, *b, *glow;
+    ClippingNode* clip;
+    Sprite* hole;
+    Label* label;
+};
+
+struct PartialCase {
+    const char* name;
+    std::function<void(Scenery&)> change;
+    enum { Small, Large, Either } redraw; // under half the frame, or not; reordering may take either
+};
+
+const PartialCase kPartials[] = {
+    {"MoveApart", [](Scenery& s) { s.a->setPosition(15, 15); }, PartialCase::Small},
+    {"MoveOntoAnother", [](Scenery& s) { s.a->setPosition(58, 48); }, PartialCase::Small},
+    {"Fade", [](Scenery& s) { s.b->setOpacity(90); }, PartialCase::Small},
+    {"Hide", [](Scenery& s) { s.b->setVisible(false); }, PartialCase::Small},
+    {"RaiseAbove", [](Scenery& s) { s.a->setGlobalZOrder(2); }, PartialCase::Small},
+    {"Reorder", [](Scenery& s) { s.scene->reorderChild(s.b, -1); }, PartialCase::Either},
+    {"MoveTheStencil", [](Scenery& s) { s.hole->setPosition(20, 12); }, PartialCase::Small},
+    {"MoveInsideTheClip", [](Scenery& s) { s.glow->setPosition(100, 70); }, PartialCase::Small},
+    {"NewText", [](Scenery& s) { s.label->setString("Bq"); }, PartialCase::Small},
+    {"MoveTheFirstAndTheLast",
+     [](Scenery& s) {
+         s.a->setPosition(15, 15);
+         s.label->setString("C");
+     },
+     PartialCase::Small},
+    {"TintEverything",
+     [](Scenery& s) {
+         s.scene->setColor({120, 200, 255});
+     },
+     PartialCase::Large},
+};
+
+// Each case runs twice: redrawn into the kept copy of the picture, and in place (the test's framebuffer
+// keeps its pixels, as a pbuffer or a scaled window frame does).
+class PartialRedraw : public GLFixture, public ::testing::WithParamInterface<std::tuple<PartialCase, bool>> {
+protected:
+    void SetUp() override {
+        GLFixture::SetUp();
+        keepsPixels = std::get<1>(GetParam());
+    }
+    static inline bool keepsPixels = false;
+    const PartialCase& partialCase() const { return std::get<0>(GetParam()); }
+
+    Scenery build() {
+        Scenery s;
+        s.scene = stage();
+        s.scene->setCascadeColorEnabled(true);
+        s.scene->addChild(LayerColor::create(Color4B(40, 30, 90, 255)));
+        s.a = Sprite::createWithTexture(solidTexture("partial-a", 220, 40, 40, 16, 16));
+        s.a->setPosition(50, 50);
+        s.a->setRotation(20);
+        s.a->setOpacity(200);
+        s.b = Sprite::createWithTexture(solidTexture("partial-b", 40, 200, 60, 20, 12));
+        s.b->setPosition(60, 52);
+        s.b->setOpacity(160);
+        s.scene->addChild(s.a);
+        s.scene->addChild(s.b);
+        s.hole = Sprite::createWithTexture(solidTexture("partial-hole", 255, 255, 255, 30, 30));
+        s.hole->setPosition(95, 75);
+        s.clip = ClippingNode::create(s.hole);
+        s.glow = Sprite::createWithTexture(solidTexture("partial-glow", 250, 220, 20, 24, 24));
+        s.glow->setPosition(88, 80);
+        s.clip->addChild(s.glow);
+        s.scene->addChild(s.clip);
+        s.label = Label::createWithTTF("A", "my/font/Helvetica Bold.ttf", 18);
+        s.label->setPosition(20, 85);
+        s.scene->addChild(s.label);
+        return s;
+    }
+};
+
+TEST_P(PartialRedraw, ShowsWhatAWholeRedrawShows) {
+    renderer_->setSkipUnchangedFrames(true);
+    renderer_->setTargetKeepsPixels([] { return keepsPixels; });
+    Scenery s = build();
+    render(s.scene);
+    EXPECT_EQ(renderer_->getStats().redrawnPixels, uint64_t(kWidth * kHeight)) << "the first frame is whole";
+    partialCase().change(s);
+    render(s.scene);
+    ASSERT_TRUE(renderer_->lastFrameDrawn());
+    const uint64_t redrawn = renderer_->getStats().redrawnPixels;
+    if (partialCase().redraw != PartialCase::Either) {
+        EXPECT_EQ(redrawn < uint64_t(kWidth * kHeight / 2), partialCase().redraw == PartialCase::Small)
+            << redrawn << " pixels redrawn";
+    }
+    const std::vector<uint8_t> partial = pixels_;
+    renderer_->invalidate();
+    render(s.scene);
+    EXPECT_EQ(renderer_->getStats().redrawnPixels, uint64_t(kWidth * kHeight));
+    ASSERT_EQ(partial.size(), pixels_.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < partial.size(); ++i) differing += partial[i] != pixels_[i];
+    EXPECT_EQ(differing, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PartialRedraw,
+                         ::testing::Combine(::testing::ValuesIn(kPartials), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<PartialCase, bool>>& i) {
+                             return std::string(std::get<0>(i.param).name) +
+                                    (std::get<1>(i.param) ? "InPlace" : "InACopy");
+                         });
+
+TEST_F(FrameSkipTest, ManySmallChangesInARowKeepThePictureExact) {
+    // A walk of small moves, each frame partial: errors would pile up in the kept picture. The way of
+    // keeping it changes half-way.
+    renderer_->setSkipUnchangedFrames(true);
+    bool inPlace = false;
+    renderer_->setTargetKeepsPixels([&inPlace] { return inPlace; });
+    Scene* scene = stage();
+    scene->addChild(LayerColor::create(Color4B(10, 80, 40, 255)));
+    std::vector<Sprite*> dots;
+    for (int i = 0; i < 6; ++i) {
+        Sprite* d = Sprite::createWithTexture(
+            solidTexture("walk-" + std::to_string(i), uint8_t(40 * i), 90, uint8_t(250 - 40 * i), 9, 9));
+        d->setPosition(float(10 + 18 * i), float(20 + 10 * i));
+        d->setOpacity(uint8_t(120 + 20 * i));
+        scene->addChild(d);
+        dots.push_back(d);
+    }
+    render(scene);
+    for (int step = 0; step < 40; ++step) {
+        Sprite* d = dots[size_t(step % 6)];
+        d->setPosition(d->getPosition() + Vec2(float((step * 7) % 5) - 2, float((step * 3) % 7) - 3));
+        d->setRotation(float(step * 11));
+        inPlace = step >= 20;
+        render(scene);
+    }
+    const std::vector<uint8_t> walked = pixels_;
+    renderer_->invalidate();
+    render(scene);
+    EXPECT_EQ(walked, pixels_);
 }
 
 TEST_F(FrameSkipTest, WithoutSkippingEveryFrameDraws) {
