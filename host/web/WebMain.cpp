@@ -152,6 +152,10 @@ int main() {
     }
     eng::Size f = eng::Director::getInstance()->getOpenGLView()->getFrameSize();
     ENG_LOGI("web", "frame %.0fx%.0f pixels", f.width, f.height);
+    // As on the desktop, only frames that differ are drawn: a frame the page leaves untouched keeps
+    // showing (a phone's battery). The drawing buffer is not kept between frames, so the renderer keeps
+    // its own copy of the picture for redrawing only what changed.
+    app->renderer->setSkipUnchangedFrames(true);
     app->loop = std::make_unique<eng::DesktopLoop>(*app->runtime, window);
     app->last = app->since = emscripten_get_now();
     app->saves = eng::UserDefault::getInstance().saveCount();
