@@ -30,34 +30,6 @@ std::optional<SegmentPlace> segmentPlace(int older, int newer) {
     return std::nullopt;
 }
 
-LineModel::LineModel() : cells_(kCellCount + 1) {
-    for (int c = 1; c <= kCellCount; ++c) cells_[c].position = cellCentre(c);
-}
-
-const LineModel::tagPPInfo& LineModel::cell(int cell) const {
-    assert(onBoard(cell));
-    return cells_[cell];
-}
-
-LineModel::tagPPInfo& LineModel::at(int cell) {
-    assert(onBoard(cell));
-    return cells_[cell];
-}
-
-int LineModel::place(int cell, int kind) {
-    tagPPInfo& info = at(cell);
-    assert(info.candy == 0);
-    info.candy = nextCandy_++;
-    info.kind = kind;
-    return info.candy;
-}
-
-int LineModel::take(int cell) {
-    const int id = at(cell).candy;
-    at(cell).candy = 0;
-    return id;
-}
-
 int LineModel::spawnKind(int score, const Draw& draw) {
     pictures_.growthCheck(score, draw);
     return draw(0, static_cast<int>(pictures_.inPlay().size()) - 1);

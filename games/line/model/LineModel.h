@@ -46,11 +46,7 @@ std::optional<SegmentPlace> segmentPlace(int older, int newer);
 
 class LineModel {
 public:
-    struct tagPPInfo {
-        int candy = 0; // id, 0 when empty
-        candy::Point position;
-        int kind = 0; // index into the pictures in play; kept when the candy goes
-    };
+    using tagPPInfo = candy::CandyCells::tagPPInfo;
     struct Fall {
         int to = candy::kNoCell;
         int from = candy::kNoCell; // kNoCell: a new candy
@@ -59,16 +55,14 @@ public:
     };
     static constexpr float kEnterReach = 20; // a moving finger enters a cell this close to its centre
 
-    LineModel();
-
     CandyPictures& pictures() { return pictures_; }
     const CandyPictures& pictures() const { return pictures_; }
-    const tagPPInfo& cell(int cell) const;
+    const tagPPInfo& cell(int cell) const { return cells_.cell(cell); }
     bool hasCandy(int cell) const { return this->cell(cell).candy != 0; }
     int kind(int cell) const { return this->cell(cell).kind; }
 
-    int place(int cell, int kind);
-    int take(int cell);
+    int place(int cell, int kind) { return cells_.place(cell, kind); }
+    int take(int cell) { return cells_.take(cell); }
 
     // The kind of the next spawned candy at `score` (after the growth check).
     int spawnKind(int score, const Draw& draw);
@@ -85,12 +79,11 @@ public:
     bool canEnter(int cell, candy::Point boardPoint) const;
 
 private:
-    tagPPInfo& at(int cell);
+    tagPPInfo& at(int cell) { return cells_.at(cell); }
 
-    std::vector<tagPPInfo> cells_; // index 0 unused
+    candy::CandyCells cells_;
     CandyPictures pictures_;
     std::vector<int> busy_;
-    int nextCandy_ = 1;
 };
 
 // The chain being drawn, in drawing order.

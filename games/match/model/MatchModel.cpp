@@ -34,42 +34,6 @@ bool isSideNeighbour(int s, int g) {
            (column(s) != kColumns && g == s + 1) || (s > kColumns && g == s - kColumns);
 }
 
-MatchModel::MatchModel() : cells_(kCellCount + 1) {
-    for (int c = 1; c <= kCellCount; ++c) cells_[c].position = candy::cellCentre(c);
-}
-
-const MatchModel::tagPPInfo& MatchModel::cell(int cell) const {
-    assert(onBoard(cell));
-    return cells_[cell];
-}
-
-MatchModel::tagPPInfo& MatchModel::at(int cell) {
-    assert(onBoard(cell));
-    return cells_[cell];
-}
-
-int MatchModel::cellOf(int candy) const {
-    if (candy == 0) return kNoCell;
-    for (int c = 1; c <= kCellCount; ++c)
-        if (cells_[c].candy == candy) return c;
-    return kNoCell;
-}
-
-int MatchModel::place(int cell, int kind) {
-    tagPPInfo& info = at(cell);
-    assert(info.candy == 0);
-    info.candy = nextCandy_++;
-    info.kind = kind;
-    return info.candy;
-}
-
-int MatchModel::take(int cell) {
-    tagPPInfo& info = at(cell);
-    const int id = info.candy;
-    info.candy = 0;
-    return id;
-}
-
 void MatchModel::setKind(int cell, int kind) { at(cell).kind = kind; }
 
 void MatchModel::exchange(int a, int b) {

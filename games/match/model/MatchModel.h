@@ -60,11 +60,7 @@ bool isSideNeighbour(int s, int g);
 class MatchModel {
 public:
     // One cell: its candy (an id, 0 when empty), its centre and its kind (kept when the candy goes).
-    struct tagPPInfo {
-        int candy = 0;
-        candy::Point position;
-        int kind = 0;
-    };
+    using tagPPInfo = candy::CandyCells::tagPPInfo;
     // One candy of a fall: it moved from `from` to `to`, or (from == kNoCell) it is new.
     struct Fall {
         int to = candy::kNoCell;
@@ -74,20 +70,18 @@ public:
     };
     static constexpr int kSpecialEveryPoints = 999; // a special once the score grew by more than this
 
-    MatchModel();
-
     CandyPictures& pictures() { return pictures_; }
     const CandyPictures& pictures() const { return pictures_; }
-    const tagPPInfo& cell(int cell) const;
+    const tagPPInfo& cell(int cell) const { return cells_.cell(cell); }
     bool hasCandy(int cell) const { return this->cell(cell).candy != 0; }
     int kind(int cell) const { return this->cell(cell).kind; }
     // The cell holding a candy, kNoCell when it is on no cell.
-    int cellOf(int candy) const;
+    int cellOf(int candy) const { return cells_.cellOf(candy); }
 
     // Puts a new candy of `kind` in an empty cell; returns its id.
-    int place(int cell, int kind);
+    int place(int cell, int kind) { return cells_.place(cell, kind); }
     // Takes the candy out of a cell (its kind stays); returns its id.
-    int take(int cell);
+    int take(int cell) { return cells_.take(cell); }
     void setKind(int cell, int kind);
     // Exchanges candies and kinds of two cells.
     void exchange(int a, int b);
@@ -130,13 +124,12 @@ public:
     int lastSpecialScore() const { return lastSpecialScore_; }
 
 private:
-    tagPPInfo& at(int cell);
+    tagPPInfo& at(int cell) { return cells_.at(cell); }
 
-    std::vector<tagPPInfo> cells_; // index 0 unused
+    candy::CandyCells cells_;
     CandyPictures pictures_;
     std::vector<int> busy_;
     std::vector<int> swaps_;
-    int nextCandy_ = 1;
     int lastSpecialScore_ = 0;
 };
 
