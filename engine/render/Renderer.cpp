@@ -296,42 +296,6 @@ struct Renderer::Impl final : RenderQueue {
             texture.setMipmaps(true);
     }
 
-    // Hash of everything that decides the picture: the target, vertices, indices and each command's
-    // texture content, program, blend and clip, and the clips' stencils. False when the frame cannot be
-    // told from its commands (it shows a render target, whose pixels change without a new id).
-    bool hashFrame(uint64_t& out, unsigned fbo, int w, int h) {
-        FrameHash fh;
-        fh.word(fbo), fh.word(uint64_t(uint32_t(w)) << 32 | uint32_t(h));
-        fh.bytes(verts.data(), verts.size() * sizeof(Vertex));
-        fh.bytes(idx.data(), idx.size() * sizeof(uint16_t));
-        auto command = [&](const Cmd& c) {
-            if (c.texture) {
-                auto* g = static_cast<GpuTexture*>(c.texture->gpu.get());
-                if (g && g->renderTarget) return false;
-                fh.word(c.texture->getContentId());
-                fh.word(c.texture->wantsMipmaps());
-            } else {
-                fh.word(0);
-            }
-            fh.word(reinterpret_cast<uintptr_t>(c.program));
-            fh.word(uint64_t(c.blend) << 32 | uint32_t(c.clip));
-            fh.number(c.globalZ);
-            fh.word(uint64_t(c.v0) << 32 | c.vn), fh.word(uint64_t(c.i0) << 32 | c.in);
-            return true;
-        };
-        for (const Cmd& c : cmds)
-            if (!command(c)) return false;
-        fh.word(clips.size());
-        for (const Clip& c : clips) {
-            fh.word(uint64_t(uint32_t(c.parent)) << 32 | uint32_t(c.depth));
-            fh.word(c.inverted), fh.number(c.threshold), fh.word(c.stencil.size());
-            for (const Cmd& sc : c.stencil)
-                if (!command(sc)) return false;
-        }
-        out = fh.h;
-        return true;
-    }
-
     // --- projection ---
     void setProjection(int targetW, int targetH) {
         float frameW = float(targetW), frameH = float(targetH), scaleX = 1, scaleY = 1, left = 0, bottom = 0;
@@ -586,9 +550,16 @@ struct Renderer::Impl final : RenderQueue {
         return fh.h;
     }
 
+    static bool showsRenderTarget(const Cmd& c) {
+        auto* g = c.texture ? static_cast<GpuTexture*>(c.texture->gpu.get()) : nullptr;
+        return g && g->renderTarget;
+    }
+
     // What each command draws (its clip's stencils included) and where, in drawing order: two frames
-    // can differ only inside the places of the commands that differ.
-    void describeFrame(std::vector<DrawnCommand>& out) {
+    // can differ only inside the places of the commands that differ. False when the frame cannot be told
+    // from its commands (it shows a render target, whose pixels change without a new id).
+    bool describeFrame(std::vector<DrawnCommand>& out) {
+        out.clear();
         sortCommands();
         std::vector<uint64_t> clipSignatures(clips.size());
         for (size_t ci = 0; ci < clips.size(); ++ci) { // a parent clip is always made before its children
@@ -597,13 +568,27 @@ struct Renderer::Impl final : RenderQueue {
             fh.word(c.parent >= 0 ? clipSignatures[size_t(c.parent)] : 0);
             fh.word(uint64_t(c.depth) << 1 | uint64_t(c.inverted));
             fh.number(c.threshold);
-            for (const Cmd& sc : c.stencil) fh.word(commandSignature(sc, 0));
+            for (const Cmd& sc : c.stencil) {
+                if (showsRenderTarget(sc)) return false;
+                fh.word(commandSignature(sc, 0));
+            }
             clipSignatures[ci] = fh.h;
         }
-        out.clear();
         out.reserve(cmds.size());
-        for (const Cmd& c : cmds)
+        for (const Cmd& c : cmds) {
+            if (showsRenderTarget(c)) return false;
             out.push_back({commandSignature(c, c.clip >= 0 ? clipSignatures[size_t(c.clip)] : 0), c.bounds});
+        }
+        return true;
+    }
+
+    // Equal for frames that draw the same picture into the same target.
+    static uint64_t frameHash(const std::vector<DrawnCommand>& drawn, unsigned fbo, int w, int h) {
+        FrameHash fh;
+        fh.word(fbo), fh.word(uint64_t(uint32_t(w)) << 32 | uint32_t(h));
+        fh.word(drawn.size());
+        for (const DrawnCommand& d : drawn) fh.word(d.signature);
+        return fh.h;
     }
 
     void buildBatches() {
@@ -901,8 +886,8 @@ void Renderer::renderFrame(Scene* scene) {
     if (skipUnchanged_ && scene && !transition) {
         // Gather first; draw only when the commands differ from the last frame drawn.
         impl_->gatherTree(scene, AffineTransform::identity(), 1, targetW_, targetH_);
-        uint64_t hash = 0;
-        const bool known = impl_->hashFrame(hash, targetFbo_, targetW_, targetH_);
+        const bool known = impl_->describeFrame(impl_->nowDrawn);
+        const uint64_t hash = known ? Impl::frameHash(impl_->nowDrawn, targetFbo_, targetW_, targetH_) : 0;
         if (known && !force && hash == lastHash_) {
             drawn_ = false;
             stats_.commands = unsigned(impl_->cmds.size());
@@ -1047,7 +1032,6 @@ bool Renderer::drawChangedFrame(bool partial, bool known) {
         partial = false;
     }
     std::vector<PixelRect> rects;
-    impl_->describeFrame(impl_->nowDrawn);
     if (partial) partial = damagedRects(impl_->lastDrawn, impl_->nowDrawn, w, h, rects);
     bindTarget(inPlace ? screenFbo : canvas_->fbo_, w, h);
     stats_.redrawnPixels = uint64_t(w) * uint64_t(h);
