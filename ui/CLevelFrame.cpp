@@ -157,11 +157,50 @@ void CLevelFrame::onKeyReleased(int keyCode) {
     }
     m_bPause = !m_bPause;
     if (m_bPause) {
+        gamePaused();
         popupLayer();
         return;
     }
     CPopDlg::closeOn(this);
     if (m_pJinDu) m_pJinDu->getSlidBallRenderer()->resumeActions();
+}
+
+void CLevelFrame::addGameListener(std::unique_ptr<eng::EventListenerTouchOneByOne> listener) {
+    auto began = std::move(listener->onTouchBegan);
+    auto moved = std::move(listener->onTouchMoved);
+    auto ended = std::move(listener->onTouchEnded);
+    auto cancelled = std::move(listener->onTouchCancelled);
+    listener->onTouchBegan = [this, began](eng::Touch* t, eng::Event* e) {
+        return isPlaying() && began && began(t, e);
+    };
+    listener->onTouchMoved = [this, moved](eng::Touch* t, eng::Event* e) {
+        if (isPlaying() && moved) moved(t, e);
+    };
+    listener->onTouchEnded = [this, ended, cancelled](eng::Touch* t, eng::Event* e) {
+        if (isPlaying()) {
+            if (ended) ended(t, e);
+        } else if (cancelled) {
+            cancelled(t, e);
+        }
+    };
+    listener->onTouchCancelled = [cancelled](eng::Touch* t, eng::Event* e) {
+        if (cancelled) cancelled(t, e);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(listener), this);
+}
+
+void CLevelFrame::addGameListener(std::unique_ptr<eng::EventListenerKeyboard> listener) {
+    auto pressed = std::move(listener->onKeyPressed);
+    auto released = std::move(listener->onKeyReleased);
+    listener->onKeyPressed = [this, pressed](eng::KeyCode code, eng::Event* e) {
+        if (isPlaying() && pressed) pressed(code, e);
+    };
+    listener->onKeyReleased = [this, released](eng::KeyCode code, eng::Event* e) {
+        if (isPlaying() && released) released(code, e);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(listener), this);
 }
 
 bool CLevelFrame::playMove(std::string_view move) { return isPlaying() && applyMove(move); }

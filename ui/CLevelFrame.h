@@ -8,9 +8,11 @@
 //   - builds its own play in buildGame(), after the background and the panel exist;
 //   - does its per-tick work in gameTick(dt), which runs only while playing (not paused, not over);
 //   - takes its keys in gameKey(code), which also runs only while playing;
+//   - registers its own touch and key listeners with addGameListener(), behind the frame's guard;
 //   - may speak its moves as text in applyMove() (the driver's `play`, the soak player, replays);
 //   - scores with AddScoreAction(points) and ends with endGame().
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,8 @@
 #include "ui/ScreenUtil.h"
 
 namespace eng {
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
 class Slider;
 } // namespace eng
 
@@ -91,6 +95,15 @@ protected:
     }
     // A new scene of the same game ("refresh").
     virtual eng::Scene* createSameScene() = 0;
+
+    // The game's own listeners, bound to this layer behind the frame's guard: while the game is paused or
+    // over its input stands still. No touch begins, a touch taken before moves nothing and ends as
+    // cancelled (it counts for nothing), and keys are not heard.
+    void addGameListener(std::unique_ptr<eng::EventListenerTouchOneByOne> listener);
+    void addGameListener(std::unique_ptr<eng::EventListenerKeyboard> listener);
+    // The pause dialog opens: what a finger or key holds lets go without acting (its release will not
+    // reach the game).
+    virtual void gamePaused() {}
 
     void setScoreText(int first, int second);
     // Tests start a timed game at a chosen time.

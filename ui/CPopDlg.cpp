@@ -120,6 +120,9 @@ bool CPopDlg::closeOn(eng::Node* screen) {
 }
 
 void CPopDlg::ExitPop() {
+    // From now on no button takes a touch (also not the release of one held); the veil still swallows.
+    for (eng::Node* child : getChildren())
+        if (auto* button = dynamic_cast<eng::Widget*>(child)) button->setLeaving(true);
     // Everything slides down off the screen; the dialog goes when the last piece is out of sight.
     eng::AnimationGroup group([this] { removeFromParent(); });
     const float viewW = g_viewSize.width;

@@ -49,6 +49,7 @@ public:
     void touchEvent(eng::Node* sender, eng::Widget::TouchEventType type);
     bool onTouchesFun(eng::Touch* touch, eng::Event* event);
     void InitSoundState(float dt);
+    // Slides away and then removes itself; its buttons take no touch from the first frame of the slide.
     void ExitPop();
 
     // Title of a kind ("" for kinds past the table).

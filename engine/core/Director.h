@@ -45,6 +45,8 @@ public:
     // The new scene takes over at the next frame; the old one leaves the stage and is released.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_; }
+    // The scene asked for by replaceScene that takes over at the end of this frame; null when none.
+    Scene* getNextScene() const { return next_; }
     // Ends the program: the front end closes after the current frame.
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }

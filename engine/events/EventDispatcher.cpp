@@ -138,7 +138,8 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location) {
-    if (!enabled_) return;
+    // A scene that is being replaced is leaving the screen: its controls take no more touches.
+    if (!enabled_ || Director::getInstance()->getNextScene()) return;
     if (phase == TouchPhase::Began) {
         touch_.setTouchInfo(0, location, true);
         touchActive_ = true;

@@ -43,9 +43,13 @@ void TransitionScene::update(float dt) {
 }
 
 void TransitionScene::finish() {
-    finished_ = true;
     unscheduleUpdate();
-    Director::getInstance()->replaceScene(in_);
+    // A change asked for in this frame wins over the hand-over: it replaces the transition as it would
+    // half-way, and the transition keeps its incoming scene to release.
+    Director* director = Director::getInstance();
+    if (director->getNextScene() && director->getNextScene() != in_) return;
+    finished_ = true;
+    director->replaceScene(in_);
 }
 
 void TransitionScene::onExit() {

@@ -187,6 +187,15 @@ void PageView::onTouchCancelled(Touch* touch, Event* event) {
     Widget::onTouchCancelled(touch, event);
 }
 
+bool PageView::isDescendantLeaving(const Node* descendant) const {
+    if (!scrolling_) return false;
+    const Node* page = descendant;
+    while (page && page->getParent() != container_) page = page->getParent();
+    if (!page) return false;
+    auto it = std::find(pages_.begin(), pages_.end(), page);
+    return it != pages_.end() && it - pages_.begin() != current_;
+}
+
 void PageView::inspect(NodeInspector& out) const {
     Widget::inspect(out);
     out.number("page", current_);

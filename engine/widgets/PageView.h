@@ -67,6 +67,8 @@ protected:
     void onContentSizeChanged() override;
     bool clipsDescendants() const override { return true; }
     bool interceptsDescendantTouch() const override { return dragging_; }
+    // While the pages slide to the current one, the others are on their way out.
+    bool isDescendantLeaving(const Node* descendant) const override;
 
 private:
     float maxOffset() const;

@@ -77,6 +77,20 @@ void Widget::setHighlighted(bool on) {
     onPressStateChanged();
 }
 
+void Widget::setLeaving(bool leaving) {
+    leaving_ = leaving;
+    if (leaving) setHighlighted(false);
+}
+
+bool Widget::isLeaving() const {
+    if (leaving_) return true;
+    for (const Node* p = getParent(); p; p = p->getParent()) {
+        auto* w = dynamic_cast<const Widget*>(p);
+        if (w && (w->leaving_ || w->isDescendantLeaving(this))) return true;
+    }
+    return false;
+}
+
 bool Widget::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
@@ -108,20 +122,21 @@ void Widget::fireTouchEvent(TouchEventType type) {
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event*) {
-    if (!enabled_ || !isVisibleInTree() || !hitTest(touch->getLocation())) return false;
+    if (!enabled_ || isLeaving() || !isVisibleInTree() || !hitTest(touch->getLocation())) return false;
     setHighlighted(true);
     fireTouchEvent(TouchEventType::BEGAN);
     return true;
 }
 
 void Widget::onTouchMoved(Touch* touch, Event*) {
-    setHighlighted(hitTest(touch->getLocation()) && !isTouchInterceptedByAncestor());
+    setHighlighted(hitTest(touch->getLocation()) && !isTouchInterceptedByAncestor() && !isLeaving());
     fireTouchEvent(TouchEventType::MOVED);
 }
 
 void Widget::onTouchEnded(Touch* touch, Event*) {
-    // Disabled while held: the press does not count.
-    bool inside = enabled_ && hitTest(touch->getLocation()) && !isTouchInterceptedByAncestor();
+    // Disabled or leaving while held: the press does not count.
+    bool inside =
+        enabled_ && !isLeaving() && hitTest(touch->getLocation()) && !isTouchInterceptedByAncestor();
     setHighlighted(false);
     if (!inside) {
         fireTouchEvent(TouchEventType::CANCELED);

@@ -40,6 +40,12 @@ public:
 
     void addTouchEventListener(TouchCallback callback) { touchCallback_ = std::move(callback); }
 
+    // A control that is leaving the screen (a closing dialog's button, a page sliding away) takes no
+    // touch: none begins on it, and one it holds ends as cancelled. Its look stays as it is.
+    void setLeaving(bool leaving);
+    // It, or a widget it lies in, is leaving (a scrolling ancestor decides for its pages).
+    bool isLeaving() const;
+
     // True while a claimed touch is inside the widget.
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool on);
@@ -65,6 +71,11 @@ protected:
     virtual bool clipsDescendants() const { return false; }
     // A scrolling widget says whether it has taken over the current touch from its descendants.
     virtual bool interceptsDescendantTouch() const { return false; }
+    // A scrolling widget says whether the part of it that holds `descendant` is sliding out of view.
+    virtual bool isDescendantLeaving(const Node* descendant) const {
+        (void)descendant;
+        return false;
+    }
 
     void fireTouchEvent(TouchEventType type);
     bool isVisibleInTree() const;
@@ -75,6 +86,7 @@ private:
     bool enabled_ = true;
     bool swallow_ = true;
     bool highlighted_ = false;
+    bool leaving_ = false;
     bool touchWanted_ = false; // the listener should exist
     bool relistenOnEnter_ = false;
     EventListenerTouchOneByOne* listener_ = nullptr;

@@ -125,14 +125,14 @@ bool CBilliardLevel::buildGame() {
     };
     touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { RotateQiuGan(t->getLocation()); };
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { RotateQiuGan(t->getLocation()); };
-    dispatcher->addEventListenerWithSceneGraphPriority(std::move(touches), this);
+    addGameListener(std::move(touches));
 
     // The space bar held charges as the shoot button does; its release arrives through gameKey.
     auto keys = eng::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](eng::KeyCode code, eng::Event*) {
         if (code == eng::KeyCode::KEY_SPACE && !m_power.charging()) pressShoot();
     };
-    dispatcher->addEventListenerWithSceneGraphPriority(std::move(keys), this);
+    addGameListener(std::move(keys));
 
     auto contacts = eng::EventListenerPhysicsContact::create();
     contacts->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };

@@ -196,8 +196,8 @@ bool CBubbleLevel::buildGame() {
     touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { touchMoved(convertTouchToNodeSpace(t)); };
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { touchEnded(convertTouchToNodeSpace(t)); };
     touches->onTouchCancelled = [](eng::Touch*, eng::Event*) {};
+    addGameListener(std::move(touches));
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(std::move(touches), this);
     auto contacts = eng::EventListenerPhysicsContact::create();
     contacts->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
     dispatcher->addEventListenerWithSceneGraphPriority(std::move(contacts), this);

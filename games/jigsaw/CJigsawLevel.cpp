@@ -65,8 +65,7 @@ bool CJigsawLevel::buildGame() {
     touch->onTouchMoved = [](eng::Touch*, eng::Event*) {};
     touch->onTouchEnded = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t); };
     touch->onTouchCancelled = [this](eng::Touch*, eng::Event*) { m_touch.active = false; };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        std::move(touch), this);
+    addGameListener(std::move(touch));
     return true;
 }
 

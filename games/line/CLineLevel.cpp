@@ -68,22 +68,15 @@ bool CLineLevel::buildGame() {
     auto touches = eng::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
-        if (isPlaying()) touchBegan(convertTouchToNodeSpace(t));
+        touchBegan(convertTouchToNodeSpace(t));
         return true;
     };
-    touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) {
-        if (isPlaying()) touchMoved(convertTouchToNodeSpace(t));
-    };
-    // A finger lifted behind the dialog drops its chain: it must not score on some later release.
-    touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
-        if (isPlaying())
-            touchEnded(convertTouchToNodeSpace(t));
-        else
-            touchCancelled();
-    };
+    touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { touchMoved(convertTouchToNodeSpace(t)); };
+    touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { touchEnded(convertTouchToNodeSpace(t)); };
+    // A finger lifted behind the dialog ends as cancelled and drops its chain: it must not score on some
+    // later release.
     touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { touchCancelled(); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        std::move(touches), this);
+    addGameListener(std::move(touches));
     return true;
 }
 

@@ -109,8 +109,7 @@ bool CLinkLevel::buildGame() {
     auto touch = eng::EventListenerTouchOneByOne::create();
     touch->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
     touch->onTouchEnded = [this](eng::Touch* t, eng::Event*) { tapAt(convertToNodeSpace(t->getLocation())); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        std::move(touch), this);
+    addGameListener(std::move(touch));
     return true;
 }
 

@@ -80,8 +80,7 @@ bool CMatchLevel::buildGame() {
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) { return onTouchBegan(t); };
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        std::move(touches), this);
+    addGameListener(std::move(touches));
     return true;
 }
 
@@ -214,13 +213,11 @@ int CMatchLevel::cellUnder(eng::Vec2 p) const {
 }
 
 bool CMatchLevel::onTouchBegan(eng::Touch* touch) {
-    if (isPlaying()) touchBegan(cellUnder(convertTouchToNodeSpace(touch)));
+    touchBegan(cellUnder(convertTouchToNodeSpace(touch)));
     return true;
 }
 
-void CMatchLevel::onTouchEnded(eng::Touch* touch) {
-    if (isPlaying()) touchEnded(cellUnder(convertTouchToNodeSpace(touch)));
-}
+void CMatchLevel::onTouchEnded(eng::Touch* touch) { touchEnded(cellUnder(convertTouchToNodeSpace(touch))); }
 
 void CMatchLevel::touchBegan(int cell) { m_select.began(cell, m_model); }
 

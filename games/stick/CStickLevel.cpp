@@ -54,8 +54,7 @@ bool CStickLevel::buildGame() {
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [this](eng::Touch*, eng::Event*) { return holdStick(); };
     touches->onTouchEnded = [this](eng::Touch*, eng::Event*) { releaseStick(); };
-    auto* events = eng::Director::getInstance()->getEventDispatcher();
-    events->addEventListenerWithSceneGraphPriority(std::move(touches), this);
+    addGameListener(std::move(touches));
 
     // The space bar is a finger on a desktop: held, it grows the stick; let go, it drops it.
     auto keys = eng::EventListenerKeyboard::create();
@@ -65,7 +64,7 @@ bool CStickLevel::buildGame() {
     keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) {
         if (code == eng::KeyCode::KEY_SPACE) releaseStick();
     };
-    events->addEventListenerWithSceneGraphPriority(std::move(keys), this);
+    addGameListener(std::move(keys));
     return true;
 }
 
@@ -122,14 +121,15 @@ eng::Vec2 CStickLevel::walkerPosition() const {
     return convertToNodeSpace(m_pStick->convertToWorldSpace(m_pWalker->getPosition()));
 }
 
-// The dialog takes the touches while paused; the space bar has to be kept out here.
 bool CStickLevel::holdStick() { return isPlaying() && m_input.begin(); }
 
 bool CStickLevel::releaseStick() {
-    if (isGameOver() || !m_input.end()) return false;
+    if (!isPlaying() || !m_input.end()) return false;
     fall();
     return true;
 }
+
+void CStickLevel::gamePaused() { m_input.letGo(); }
 
 void CStickLevel::gameTick(float dt) {
     if (!m_input.growing || !m_model->grow(dt)) return;

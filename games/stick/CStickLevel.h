@@ -41,8 +41,8 @@ public:
 
     // A finger goes down: true when it is taken and the stick grows (only while playing).
     bool holdStick();
-    // The finger lifts: the stick falls (true), unless it was not growing or is locked. A finger that
-    // lifts behind the pause dialog still drops the stick; its fall ends behind the dialog.
+    // The finger lifts: the stick falls (true), unless it was not growing or is locked. Behind the pause
+    // dialog nothing falls: the stick stays as it was grown and the next finger after the pause grows it on.
     bool releaseStick();
 
     const StickModel& model() const { return *m_model; }
@@ -55,6 +55,7 @@ public:
 protected:
     bool buildGame() override;
     void gameTick(float dt) override;
+    void gamePaused() override;
     bool applyMove(std::string_view move) override;
     eng::Scene* createSameScene() override { return createScene(); }
 

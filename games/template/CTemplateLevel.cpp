@@ -36,14 +36,12 @@ bool CTemplateLevel::buildGame() {
 
     auto touches = eng::EventListenerTouchOneByOne::create();
     touches->onTouchBegan = [this](eng::Touch* touch, eng::Event*) {
-        if (!isPlaying()) return false;
         for (int c = 0; c < TemplateModel::kCellCount; ++c)
             if (cells_[c]->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
                 return play(TemplateMove{c});
         return false;
     };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        std::move(touches), this);
+    addGameListener(std::move(touches)); // stands still while paused or over
     return true;
 }
 

@@ -104,8 +104,7 @@ bool CZumuLevel::buildGame() {
         touchEnded(convertToNodeSpace(t->getLocation()));
     };
     touches->onTouchCancelled = [](eng::Touch*, eng::Event*) {};
-    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(std::move(touches), this);
+    addGameListener(std::move(touches));
 
     if (read.points.empty()) {
         showTrackError(read.error);
@@ -134,7 +133,8 @@ bool CZumuLevel::buildGame() {
 
     auto contacts = eng::EventListenerPhysicsContact::create();
     contacts->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
-    dispatcher->addEventListenerWithSceneGraphPriority(std::move(contacts), this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(contacts), this);
     schedule([this](float dt) { onUpdate(dt); }, "onUpdate");
     return true;
 }

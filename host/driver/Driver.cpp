@@ -235,11 +235,23 @@ private:
         if (c.args.size() != 1 || !parseWhole(c.args[0], 0, kGameCount - 1, index))
             return error("open needs a game index 0 to 9");
         const int game = static_cast<int>(index);
+        const int before = g_ePlayType;
         g_ePlayType = game;
         eng::Scene* scene = createGameScene(game);
-        if (!scene) return error(std::string("the game ") + gameRow(game).name + " is not in this build");
-        eng::Director::getInstance()->replaceScene(scene);
+        if (!scene) {
+            g_ePlayType = before;
+            return error(std::string("the game ") + gameRow(game).name + " is not in this build");
+        }
+        auto* director = eng::Director::getInstance();
+        director->replaceScene(scene);
         runtime_.step(1); // the change takes effect at the next frame
+        // Something else that changed the scene in that frame would leave the shown game and the index
+        // apart: say so rather than answer ok.
+        if (director->getRunningScene() != scene) {
+            g_ePlayType = before;
+            return error(std::string("the game ") + gameRow(game).name +
+                         " did not open: another scene took over");
+        }
         return ok();
     }
 

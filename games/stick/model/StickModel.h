@@ -81,6 +81,9 @@ struct StickInput {
         locked = true;
         return true;
     }
+    // The pause took the screen while the stick grew: its finger's release will not count, so the stick
+    // stops where it is and the next finger grows it on.
+    void letGo() { growing = false; }
     bool idle() const { return !growing && !locked; }
 };
 

@@ -171,6 +171,23 @@ TEST_F(ButtonTest, DisabledWhileHeldTheReleaseDoesNotCount) {
     EXPECT_EQ(got, (std::vector<Phase>{Phase::BEGAN, Phase::CANCELED}));
 }
 
+TEST_F(ButtonTest, ALeavingButtonTakesNoTouchAndAHeldPressEndsCancelledButLooksTheSame) {
+    Below below(scene);
+    Button* b = addButton();
+    std::vector<Phase> got;
+    record(b, got);
+    step();
+    touch(TouchPhase::Began, 100, 100);
+    b->setLeaving(true);
+    touch(TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(got, (std::vector<Phase>{Phase::BEGAN, Phase::CANCELED}));
+    tap(100, 100);
+    EXPECT_EQ(got.size(), 2u) << "no new press on a leaving button";
+    EXPECT_EQ(below.began, 1) << "the touch goes on to what lies below";
+    EXPECT_TRUE(b->isEnabled());
+    EXPECT_TRUE(b->getRendererNormal()->isVisible());
+}
+
 TEST_F(ButtonTest, SwallowSwitchDecidesWhetherWhatLiesBelowHears) {
     for (bool swallow : {true, false}) {
         Below below(scene);

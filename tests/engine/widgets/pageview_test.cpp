@@ -187,6 +187,30 @@ TEST_F(PageViewTest, ATouchDuringTheSnapCatchesThePages) {
     EXPECT_FLOAT_EQ(view->getScrollOffset(), kW);
 }
 
+TEST_F(PageViewTest, AButtonOfThePageSlidingAwayCannotBePressed) {
+    build();
+    Button* edge = Button::create("btn.png"); // near page 0's right edge: it shows while page 0 slides out
+    edge->setPosition(kW - 30, kH / 2);
+    edge->setSwallowTouches(false);
+    std::vector<Phase> edgePhases;
+    record(edge, edgePhases);
+    view->getPage(0)->addChild(edge);
+    step();
+    drag(400, 150, kDragY); // released past the middle: page 1 slides in
+    ASSERT_EQ(view->getCurrentPageIndex(), 1);
+    step(2);
+    ASSERT_TRUE(view->isScrolling());
+    const Vec2 at = edge->convertToWorldSpace({15, 15});
+    ASSERT_GT(at.x, 0);
+    ASSERT_LT(at.x, kW);
+    tap(at.x, at.y);
+    EXPECT_TRUE(edgePhases.empty()) << "the page on its way out takes no press";
+    settle();
+    EXPECT_EQ(view->getCurrentPageIndex(), 1);
+    tap(kW / 2, kH / 2);
+    EXPECT_EQ(buttonPhases[1], (std::vector<Phase>{Phase::BEGAN, Phase::ENDED}));
+}
+
 TEST_F(PageViewTest, InspectReportsThePage) {
     build();
     view->setCurrentPageIndex(2);

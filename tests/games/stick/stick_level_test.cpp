@@ -306,24 +306,33 @@ TEST_F(StickLevelTest, TwoCrossingsThenAMissEndWithANewRecordAndRefreshStartsAga
     EXPECT_FALSE(level()->isGameOver());
 }
 
-TEST_F(StickLevelTest, PauseStopsTheGrowthAndAMissBehindTheDialogEndsTheGame) {
+TEST_F(StickLevelTest, PauseStopsTheGrowthAndAFingerLiftedBehindTheDialogDropsNothing) {
     auto* l = start();
     h->clearSounds();
     h->touch(eng::TouchPhase::Began, 225, 400);
+    h->advance(0.2f);
     h->key(6);
     EXPECT_EQ(clicks(), 0) << "the back key plays no click";
     ASSERT_TRUE(l->isPaused());
     const float held = l->model().stickHeight();
     h->advance(1);
     EXPECT_FLOAT_EQ(l->model().stickHeight(), held);
-    // The finger lifts behind the dialog: the short stick falls and its miss ends the game.
+    // The finger lifts behind the dialog: the stick stays as it was grown.
     h->touch(eng::TouchPhase::Ended, 225, 400);
     h->advance(1.1f);
-    EXPECT_TRUE(l->isGameOver());
-    EXPECT_FALSE(l->isPaused());
-    auto* dlg = dynamic_cast<tg::CPopDlg*>(l->getChildByTag(tg::kPopTag));
-    ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(tg::g_ePopType, tg::kPopFailure);
+    EXPECT_FALSE(l->isGameOver());
+    EXPECT_TRUE(l->isPaused());
+    EXPECT_EQ(l->stick()->getRotation(), 0);
+    EXPECT_TRUE(l->input().idle());
+    h->key(6);
+    h->advance(0.5f);
+    EXPECT_FLOAT_EQ(l->model().stickHeight(), held) << "no finger, no growth";
+    // The next finger grows it on and drops it.
+    h->touch(eng::TouchPhase::Began, 225, 400);
+    h->advance(0.1f);
+    EXPECT_GT(l->model().stickHeight(), held);
+    h->touch(eng::TouchPhase::Ended, 225, 400);
+    EXPECT_TRUE(l->input().locked);
 }
 
 TEST_F(StickLevelTest, TheSpaceBarHeldGrowsTheStickAndLetGoDropsIt) {
