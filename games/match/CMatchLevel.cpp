@@ -188,9 +188,15 @@ void CMatchLevel::CheckAllCandyDestroy2() {
 }
 
 void CMatchLevel::CandyDown() {
-    if (!m_model.swaps().empty()) return;
+    if (!m_model.swaps().empty()) return; // the swap's end runs the fall again
     const std::vector<MatchModel::Fall> falls = m_model.fall(score(), drawShared);
-    if (falls.empty()) return;
+    if (falls.empty()) {
+        // Nothing to fill and nothing moving: the board has come to rest here, not at a fall's end. A
+        // board check that ran earlier may have seen candies of a swap standing exchanged, so test the
+        // board as it is now.
+        if (m_model.busy().empty()) CheckAllCandyDestroy();
+        return;
+    }
     eng::AnimationGroup group([this] { CheckAllCandyDestroy(); });
     for (const MatchModel::Fall& f : falls) {
         const int to = f.to, from = f.from;

@@ -104,6 +104,20 @@ TEST(DriverTest, AHeldKeyReachesTheGame) {
     EXPECT_FALSE(has(out[4], R"("size":[6,1])")) << out[4];
 }
 
+TEST(DriverTest, OpenInAnyFrameOfATransitionShowsTheGameItNames) {
+    // "play" slides the game select in for 30 frames; open arrives around its last one.
+    for (int frames = 27; frames <= 32; ++frames) {
+        auto out = drive("launch\ntap 225 400\nstep " + std::to_string(frames) +
+                         "\nopen 3\nstep 2\ntree\nglobals\nquit\n");
+        ASSERT_EQ(out.size(), 8u) << frames;
+        ASSERT_EQ(out[3], R"({"ok":true})") << frames;
+        EXPECT_TRUE(has(out[5], R"("transition":false)")) << frames;
+        EXPECT_TRUE(has(out[5], R"("class":"CBubbleLevel")"))
+            << frames << ": the game shown is not the one opened";
+        EXPECT_TRUE(has(out[6], R"("ePlayType":3)")) << frames;
+    }
+}
+
 TEST(DriverTest, ScriptsNeverTouchThePlayersStoreUnlessAsked) {
     std::string store = ::testing::TempDir() + "tg-driver-store.txt";
     std::remove(store.c_str());

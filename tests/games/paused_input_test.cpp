@@ -9,6 +9,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
 #include "games/candy/CandyBoardView.h"
 #include "games/candy/model/CandyGrid.h"
 #include "tests/games/SoakTable.h"

@@ -89,7 +89,9 @@ TEST_P(ClosingDialogTest, ItsButtonsTakeNoTapWhileItSlidesAway) {
     EXPECT_EQ(store().getBoolForKey("key_sound_bg", true), music);
     EXPECT_EQ(store().getBoolForKey("key_sound_other", true), sound);
     EXPECT_EQ(screen->getChildByTag(tg::kPopTag), nullptr) << "the dialog went";
-    if (c.game >= 0) EXPECT_FALSE(static_cast<tg::CLevelFrame*>(screen)->isPaused());
+    if (c.game >= 0) {
+        EXPECT_FALSE(static_cast<tg::CLevelFrame*>(screen)->isPaused());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ClosingDialogTest, ::testing::ValuesIn(kCases),

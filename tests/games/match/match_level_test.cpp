@@ -246,6 +246,26 @@ TEST_F(MatchLevelTest, ASwapWhoseCandyACascadeTakesIsAbandonedAndItsOtherCandyGo
         EXPECT_EQ(l->candySprite(candyOf(cell))->getPosition(), toVec(cellCentre(cell))) << cell;
 }
 
+TEST_F(MatchLevelTest, ABoardThatRestsWithoutAMoveAfterASwapWentBackGetsItsColourBomb) {
+    // The bottom row's a's clear and their columns fall. While they fall, 29 and 21 swap: no line, so they
+    // go back. The fall's board check runs while they stand exchanged, and sees the one move that exists
+    // only then (29's b beside 31 and 32); once they are back the board rests without a move.
+    auto* l = start({
+        "......bb",
+        "....b...",
+        "........",
+        "aaa.....",
+    });
+    h->step(62); // the removal is over and the fall under way
+    ASSERT_FALSE(l->model().isBusy(29));
+    ASSERT_TRUE(l->playMove("swap 29 21"));
+    ASSERT_TRUE(settle());
+    for (int cell = 1; cell <= kCellCount; ++cell) ASSERT_TRUE(l->model().hasCandy(cell)) << cell;
+    EXPECT_EQ(l->model().kind(21), 1) << "the swap went back";
+    EXPECT_TRUE(l->model().hasMove()) << "resting without a move and without the rescue";
+    EXPECT_TRUE(l->model().hasColourBomb());
+}
+
 TEST_F(MatchLevelTest, TheBarEndsTheGameAfter180SecondsAndStandsStillWhilePaused) {
     auto* l = startSettled();
     h->key(6);
