@@ -39,6 +39,9 @@ public:
     bool isSwallowTouches() const { return swallow_; }
 
     void addTouchEventListener(TouchCallback callback) { touchCallback_ = std::move(callback); }
+    // A key pressed it (the keyboard focus): reported as a touch began and released inside. False, and
+    // nothing reported, when it would take no touch now (disabled, hidden, not listening).
+    bool pressByKey();
 
     // True while a claimed touch is inside the widget.
     bool isHighlighted() const { return highlighted_; }

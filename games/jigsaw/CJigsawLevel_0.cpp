@@ -14,6 +14,7 @@
 #include "engine/nodes/TransitionScene.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/RadioButton.h"
+#include "ui/ScreenFocus.h"
 #include "games/jigsaw/CJigsawLevel.h"
 #include "games/jigsaw/JigsawPicture.h"
 #include "ui/CPlayLevels.h"
@@ -156,6 +157,8 @@ bool CJigsawLevel_0::init() {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         std::move(keys), this);
     scheduleUpdate();
+    attachScreenFocus(this, eng::FocusRing::Scope::Screen,
+                      [](const std::vector<eng::Widget*>& order) { return focusNamed(order, "start"); });
     return true;
 }
 
