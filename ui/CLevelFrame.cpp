@@ -178,6 +178,18 @@ void CLevelFrame::onKeyReleased(int keyCode) {
     if (m_pJinDu) m_pJinDu->getSlidBallRenderer()->resumeActions();
 }
 
+float CLevelFrame::heldAimTurn(float dt, float degreesPerSecond, float fineShare) const {
+    const float way = (isKeyHeld(eng::KeyCode::KEY_RIGHT_ARROW) ? 1.0f : 0.0f) -
+                      (isKeyHeld(eng::KeyCode::KEY_LEFT_ARROW) ? 1.0f : 0.0f);
+    return way * degreesPerSecond * dt * (isKeyHeld(eng::KeyCode::KEY_SHIFT) ? fineShare : 1.0f);
+}
+
+std::string CLevelFrame::aimMoveText(const char* word, float degrees) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s %.2f", word, static_cast<double>(degrees));
+    return buf;
+}
+
 bool CLevelFrame::playMove(std::string_view move) { return isPlaying() && applyMove(move); }
 
 void CLevelFrame::endGame() {

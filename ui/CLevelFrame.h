@@ -84,6 +84,10 @@ protected:
     virtual void gameKeyDown(int keyCode) { (void)keyCode; }
     // Pressed and not yet released while playing (a pause lets every key go).
     bool isKeyHeld(eng::KeyCode code) const { return held_.count(static_cast<int>(code)) > 0; }
+    // How far held Left and Right turn an aim this frame: degrees, clockwise positive (Shift: finely).
+    float heldAimTurn(float dt, float degreesPerSecond, float fineShare = 1) const;
+    // The move text of an aim ("shoot" and 12.5 make "shoot 12.50").
+    static std::string aimMoveText(const char* word, float degrees);
     // A key the game plays like an on-screen control, with that control's own click: the frame plays no
     // click of its own on its release while playing.
     virtual bool clicksOwnKey(int keyCode) const {

@@ -234,7 +234,11 @@ void FocusRing::moved(Widget* to) {
 
 bool FocusRing::keyPressed(KeyCode code) {
     if (code == KeyCode::KEY_SHIFT) shift_ = true;
-    if (!active()) return false;
+    if (!active()) {
+        // Held for the game when a dialog opened: its release is the game's, never a press here.
+        gameHeld_.insert(static_cast<int>(code));
+        return false;
+    }
     switch (code) {
     case KeyCode::KEY_TAB:
     case KeyCode::KEY_ENTER:
@@ -249,7 +253,7 @@ bool FocusRing::keyPressed(KeyCode code) {
 
 bool FocusRing::keyReleased(KeyCode code) {
     if (code == KeyCode::KEY_SHIFT) shift_ = false;
-    if (!active()) return false;
+    if (gameHeld_.erase(static_cast<int>(code)) || !active()) return false;
     Widget* current = focused();
     if (!current) return false;
     const bool wasShown = keyboardUsed;

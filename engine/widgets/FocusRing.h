@@ -11,6 +11,7 @@
 // density as the buttons' own outlines.
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -86,6 +87,7 @@ private:
     const void* focused_ = nullptr; // compared only, never followed: the button may be gone
     const void* holder_ = nullptr;  // the dialog (or null: the screen) the focus belongs to
     bool shift_ = false;
+    std::set<int> gameHeld_; // pressed while the screen had the keys
     Rect drawn_;
     std::function<void(Widget*)> onMoved_;
 };
