@@ -26,10 +26,12 @@ void BoardCursor::attach(eng::Node* parent, eng::Size cell, int z) {
     drawing->setAnchorPoint({0.5f, 0.5f});
     drawing->setVisible(false);
     // The flag changes on any screen (a touch clears it): the cursor follows it every frame.
-    drawing->schedule([drawing](float) {
-        const bool on = eng::FocusRing::keyboardInUse();
-        if (drawing->isVisible() != on) drawing->setVisible(on);
-    }, "follow keys");
+    drawing->schedule(
+        [drawing](float) {
+            const bool on = eng::FocusRing::keyboardInUse();
+            if (drawing->isVisible() != on) drawing->setVisible(on);
+        },
+        "follow keys");
     parent->addChild(drawing, z, "cursor");
     node_ = drawing;
 }

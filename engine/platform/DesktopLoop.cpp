@@ -76,7 +76,8 @@ double FramePacer::step(double elapsed) const {
     return std::abs(elapsed - period_) <= kOnTimeShare * period_ ? period_ : elapsed;
 }
 
-DesktopLoop::DesktopLoop(Runtime& runtime, SdlWindowView* view) : runtime_(runtime), view_(view), pad_(runtime) {}
+DesktopLoop::DesktopLoop(Runtime& runtime, SdlWindowView* view)
+    : runtime_(runtime), view_(view), pad_(runtime) {}
 
 void DesktopLoop::pointer(TouchPhase phase, float x, float y) {
     GLView* v = Director::getInstance()->getOpenGLView();

@@ -98,7 +98,9 @@ void GamePad::axis(int a, float v) {
         stick_[k] = now;
         button(b, now);
     };
-    auto hysteresis = [](bool held, float toward) { return held ? toward > kStickRelease : toward > kStickPress; };
+    auto hysteresis = [](bool held, float toward) {
+        return held ? toward > kStickRelease : toward > kStickPress;
+    };
     if (a == SDL_CONTROLLER_AXIS_LEFTX) {
         set(0, PadButton::Left, hysteresis(stick_[0], -v));
         set(1, PadButton::Right, hysteresis(stick_[1], v));

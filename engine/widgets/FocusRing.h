@@ -1,10 +1,11 @@
 #pragma once
 // Keyboard focus of a screen, and the ring that shows it. Every enabled, visible button (push or radio) of
-// the screen that listens for touches is in the focus order by itself; an open dialog traps the focus among its own
-// buttons. The order is by position: page of a page view first, then rows from the top, left to right in
-// a row. Tab and Shift+Tab walk the order (wrapping), the arrows move to the nearest button that way (tiles
-// on the neighbouring page of a page view count, so the arrows cross pages at the ends), Enter and Space
-// press the focused button as a release inside it would. Keys act on release, as every screen's keys do.
+// the screen that listens for touches is in the focus order by itself; an open dialog traps the focus among
+// its own buttons. The order is by position: page of a page view first, then rows from the top, left to right
+// in a row. Tab and Shift+Tab walk the order (wrapping), the arrows move to the nearest button that way
+// (tiles on the neighbouring page of a page view count, so the arrows cross pages at the ends), Enter and
+// Space press the focused button as a release inside it would. Keys act on release, as every screen's keys
+// do.
 //
 // The ring is hidden until a key is used and hidden again by a touch: a player who only touches never sees
 // it. Its box (node "focus") surrounds the focused button, in design units, so it is as thick at every

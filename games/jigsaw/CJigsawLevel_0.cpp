@@ -14,11 +14,11 @@
 #include "engine/nodes/TransitionScene.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/RadioButton.h"
-#include "ui/ScreenFocus.h"
 #include "games/jigsaw/CJigsawLevel.h"
 #include "games/jigsaw/JigsawPicture.h"
 #include "ui/CPlayLevels.h"
 #include "ui/ImagePicker.h"
+#include "ui/ScreenFocus.h"
 #include "ui/ScreenUtil.h"
 
 namespace tg {

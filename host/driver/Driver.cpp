@@ -23,8 +23,8 @@
 #include "engine/core/UserDefault.h"
 #include "engine/events/KeyNames.h"
 #include "engine/nodes/Scene.h"
-#include "engine/platform/GamePad.h"
 #include "engine/nodes/TransitionScene.h"
+#include "engine/platform/GamePad.h"
 #include "host/driver/DriverShot.h"
 #include "host/driver/Json.h"
 #include "host/driver/NodeJson.h"
@@ -224,7 +224,8 @@ private:
 
     std::string key(const Command& c) {
         long long code = 0;
-        std::optional<eng::KeyCode> named = c.args.size() == 1 ? eng::keyCodeForName(c.args[0]) : std::nullopt;
+        std::optional<eng::KeyCode> named =
+            c.args.size() == 1 ? eng::keyCodeForName(c.args[0]) : std::nullopt;
         if (named)
             code = static_cast<long long>(*named);
         else if (c.args.size() != 1 || !parseWhole(c.args[0], 0, 100000, code))
@@ -238,7 +239,8 @@ private:
 
     // A controller's button pressed and let go, through the controller's own path.
     std::string pad(const Command& c) {
-        std::optional<eng::PadButton> b = c.args.size() == 1 ? eng::padButtonForName(c.args[0]) : std::nullopt;
+        std::optional<eng::PadButton> b =
+            c.args.size() == 1 ? eng::padButtonForName(c.args[0]) : std::nullopt;
         if (!b) return error("pad needs one button: a, b, start, up, down, left, right or shoulder");
         pad_.button(*b, true);
         pad_.button(*b, false);

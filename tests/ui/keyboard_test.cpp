@@ -139,36 +139,56 @@ struct KeyGame {
 template <class T> T* as(tg::CLevelFrame* l) { return dynamic_cast<T*>(l); }
 
 const KeyGame kKeyGames[] = {
-    {"Match", 0, {{KeyCode::KEY_ENTER, 0}, {KeyCode::KEY_RIGHT_ARROW, 0}, {KeyCode::KEY_ENTER, 0}},
+    {"Match",
+     0,
+     {{KeyCode::KEY_ENTER, 0}, {KeyCode::KEY_RIGHT_ARROW, 0}, {KeyCode::KEY_ENTER, 0}},
      [](tg::CLevelFrame* l) { return static_cast<int>(as<tg::CMatchLevel>(l)->model().swaps().size()); }},
-    {"Tetris", 1, {{KeyCode::KEY_LEFT_ARROW, 0}},
+    {"Tetris",
+     1,
+     {{KeyCode::KEY_LEFT_ARROW, 0}},
      [](tg::CLevelFrame* l) {
          int cells = 0;
          for (const tg::tagDownParam& p : as<tg::CTetrisLevel>(l)->fallingPiece()) cells += p.cell;
          return cells;
      }},
-    {"Link", 2, {{KeyCode::KEY_SPACE, 0}},
+    {"Link",
+     2,
+     {{KeyCode::KEY_SPACE, 0}},
      [](tg::CLevelFrame* l) { return as<tg::CLinkLevel>(l)->input().selected; }},
-    {"Bubble", 3, {{KeyCode::KEY_LEFT_ARROW, 0.25f}, {KeyCode::KEY_SPACE, 0}},
+    {"Bubble",
+     3,
+     {{KeyCode::KEY_LEFT_ARROW, 0.25f}, {KeyCode::KEY_SPACE, 0}},
      [](tg::CLevelFrame* l) {
          const tg::ShooterState& s = as<tg::CBubbleLevel>(l)->shooterState();
          return s.aim < -10 && s.busy ? 1 : 0; // turned left, then fired
      }},
-    {"Zumu", 4, {{KeyCode::KEY_RIGHT_ARROW, 0.25f}, {KeyCode::KEY_SPACE, 0}},
+    {"Zumu",
+     4,
+     {{KeyCode::KEY_RIGHT_ARROW, 0.25f}, {KeyCode::KEY_SPACE, 0}},
      [](tg::CLevelFrame* l) {
          const tg::ZumuShooter& s = as<tg::CZumuLevel>(l)->shooter();
          return s.aim > 10 && s.busy ? 1 : 0;
      }},
-    {"Line", 5, {{KeyCode::KEY_ENTER, 0}},
+    {"Line",
+     5,
+     {{KeyCode::KEY_ENTER, 0}},
      [](tg::CLevelFrame* l) { return static_cast<int>(as<tg::CLineLevel>(l)->path().cells.size()); }},
-    {"Snake", 6, {{KeyCode::KEY_UP_ARROW, 0}, {KeyCode::KEY_NONE, 0.7f}},
+    {"Snake",
+     6,
+     {{KeyCode::KEY_UP_ARROW, 0}, {KeyCode::KEY_NONE, 0.7f}},
      [](tg::CLevelFrame* l) { return as<tg::CSnakeLevel>(l)->model().head(); }},
-    {"Jigsaw", 7, {{KeyCode::KEY_DOWN_ARROW, 0}},
+    {"Jigsaw",
+     7,
+     {{KeyCode::KEY_DOWN_ARROW, 0}},
      [](tg::CLevelFrame* l) { return as<tg::CJigsawLevel>(l)->board().gap(); }},
-    {"Stick", 8, {{KeyCode::KEY_SPACE, 0.3f}},
+    {"Stick",
+     8,
+     {{KeyCode::KEY_SPACE, 0.3f}},
      [](tg::CLevelFrame* l) { return static_cast<int>(as<tg::CStickLevel>(l)->model().stickHeight()); }},
     // With Shift held the cue turns an eighth as fast: 60 degrees a second become 7.5.
-    {"Billiard", 9, {{KeyCode::KEY_SHIFT, -1}, {KeyCode::KEY_RIGHT_ARROW, 1.0f}},
+    {"Billiard",
+     9,
+     {{KeyCode::KEY_SHIFT, -1}, {KeyCode::KEY_RIGHT_ARROW, 1.0f}},
      [](tg::CLevelFrame* l) {
          const float a = as<tg::CBilliardLevel>(l)->cueAngle();
          return a > 5 && a < 10 ? 1 : 0;

@@ -242,7 +242,9 @@ TEST_F(StickLevelTest, ACrossingScoresTenAndTheNextStickStartsWhereTheWalkerLand
     EXPECT_NEAR(l->stick()->getPositionX(), 20 + rightWidth - 4, 1e-2) << "4 short of the edge, slid along";
     EXPECT_FLOAT_EQ(newRight->getPositionX(), m.right().centre);
     const auto& drawn = l->stick()->getParent()->getChildren();
-    const auto at = [&drawn](const eng::Node* n) { return std::find(drawn.begin(), drawn.end(), n) - drawn.begin(); };
+    const auto at = [&drawn](const eng::Node* n) {
+        return std::find(drawn.begin(), drawn.end(), n) - drawn.begin();
+    };
     EXPECT_GT(at(l->stick()), at(node("qiang1"))) << "drawn over the pillars";
     EXPECT_GT(at(l->stick()), at(node("qiang2"))) << "drawn over the pillars";
     h->advance(0.5f);
