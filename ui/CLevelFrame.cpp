@@ -17,6 +17,7 @@
 #include "engine/widgets/Slider.h"
 #include "ui/CPlayLevels.h"
 #include "ui/CPopDlg.h"
+#include "ui/ScreenFocus.h"
 
 namespace tg {
 
@@ -79,9 +80,17 @@ bool CLevelFrame::init() {
     if (!buildGame()) return false;
 
     auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](eng::KeyCode code, eng::Event*) {
+        const int k = static_cast<int>(code);
+        if (!isPlaying() || k == kBackKeyCode || code == eng::KeyCode::KEY_PAUSE) return;
+        held_.insert(k);
+        gameKeyDown(k);
+    };
     keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) { onKeyReleased(static_cast<int>(code)); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         std::move(keys), this);
+    // The board takes the arrows, Enter and Space; the focus serves the dialogs.
+    attachScreenFocus(this, eng::FocusRing::Scope::DialogsOnly);
     scheduleUpdate();
     return true;
 }
@@ -150,11 +159,16 @@ void CLevelFrame::UpdateScore(float dt) {
 
 void CLevelFrame::onKeyReleased(int keyCode) {
     if (m_bGameOver) return;
+    // A controller's Start pauses and resumes as back does.
+    if (keyCode == static_cast<int>(eng::KeyCode::KEY_PAUSE)) keyCode = kBackKeyCode;
     if (row_.clickOnKeyRelease && !(isPlaying() && clicksOwnKey(keyCode))) PlaySoundAndMusic(kSoundClick);
     if (keyCode != kBackKeyCode) {
+        held_.erase(keyCode);
         if (isPlaying()) gameKey(keyCode);
         return;
     }
+    // Keys let go behind the dialog never reach the game: a pause lets every key go.
+    held_.clear();
     m_bPause = !m_bPause;
     if (m_bPause) {
         gamePaused();
@@ -201,6 +215,18 @@ void CLevelFrame::addGameListener(std::unique_ptr<eng::EventListenerKeyboard> li
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         std::move(listener), this);
+}
+
+float CLevelFrame::heldAimTurn(float dt, float degreesPerSecond, float fineShare) const {
+    const float way = (isKeyHeld(eng::KeyCode::KEY_RIGHT_ARROW) ? 1.0f : 0.0f) -
+                      (isKeyHeld(eng::KeyCode::KEY_LEFT_ARROW) ? 1.0f : 0.0f);
+    return way * degreesPerSecond * dt * (isKeyHeld(eng::KeyCode::KEY_SHIFT) ? fineShare : 1.0f);
+}
+
+std::string CLevelFrame::aimMoveText(const char* word, float degrees) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s %.2f", word, static_cast<double>(degrees));
+    return buf;
 }
 
 bool CLevelFrame::playMove(std::string_view move) { return isPlaying() && applyMove(move); }

@@ -7,16 +7,18 @@
 // A game derives from it and
 //   - builds its own play in buildGame(), after the background and the panel exist;
 //   - does its per-tick work in gameTick(dt), which runs only while playing (not paused, not over);
-//   - takes its keys in gameKey(code), which also runs only while playing;
+//   - takes its keys in gameKey(code) (released) and gameKeyDown(code) (pressed), only while playing;
 //   - registers its own touch and key listeners with addGameListener(), behind the frame's guard;
 //   - may speak its moves as text in applyMove() (the driver's `play`, the soak player, replays);
 //   - scores with AddScoreAction(points) and ends with endGame().
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "app/GameTable.h"
+#include "engine/events/Event.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "ui/ScoreBook.h"
@@ -82,6 +84,14 @@ protected:
     virtual void gameTick(float dt) { (void)dt; }
     // A released key other than back; the frame has played the click already (if the game's row asks).
     virtual void gameKey(int keyCode) { (void)keyCode; }
+    // A pressed key other than back, only while playing (held keys: isKeyHeld).
+    virtual void gameKeyDown(int keyCode) { (void)keyCode; }
+    // Pressed and not yet released while playing (a pause lets every key go).
+    bool isKeyHeld(eng::KeyCode code) const { return held_.count(static_cast<int>(code)) > 0; }
+    // How far held Left and Right turn an aim this frame: degrees, clockwise positive (Shift: finely).
+    float heldAimTurn(float dt, float degreesPerSecond, float fineShare = 1) const;
+    // The move text of an aim ("shoot" and 12.5 make "shoot 12.50").
+    static std::string aimMoveText(const char* word, float degrees);
     // A key the game plays like an on-screen control, with that control's own click: the frame plays no
     // click of its own on its release while playing.
     virtual bool clicksOwnKey(int keyCode) const {
@@ -122,6 +132,7 @@ private:
     eng::Slider* m_pJinDu = nullptr; // time bar ("progress")
     float m_fPanelHeight = 0;
     long gameTicks_ = 0;
+    std::set<int> held_;
 };
 
 enum class SceneKind { Plain, WithPhysics };

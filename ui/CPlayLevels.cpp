@@ -13,6 +13,7 @@
 #include "engine/widgets/Button.h"
 #include "ui/GameList.h"
 #include "ui/HelloWorld.h"
+#include "ui/ScreenFocus.h"
 #include "ui/ScreenUtil.h"
 
 namespace tg {
@@ -54,6 +55,17 @@ bool CPlayLevels::init() {
     auto keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) { onKeyReleased(static_cast<int>(code)); };
     dispatcher->addEventListenerWithSceneGraphPriority(std::move(keys), this);
+    // The first focus is the first tile of the page shown; a focus moved onto another page turns its dot.
+    auto* ring = attachScreenFocus(this, eng::FocusRing::Scope::Screen,
+                                   [this](const std::vector<eng::Widget*>& order) -> eng::Widget* {
+                                       eng::PageView* pages = pageView();
+                                       if (!pages) return nullptr;
+                                       for (eng::Widget* w : order)
+                                           if (w->getParent() == pages->getPage(pages->getCurrentPageIndex()))
+                                               return w;
+                                       return nullptr;
+                                   });
+    if (ring) ring->setOnFocusMoved([this](eng::Widget*) { showPageDot(kDotSeconds); });
     return true;
 }
 
@@ -135,6 +147,12 @@ void CPlayLevels::onTouchEndedOnScreen(eng::Touch* touch) {
         }
         break;
     }
+    showPageDot(d);
+}
+
+void CPlayLevels::showPageDot(float d) {
+    eng::PageView* pages = pageView();
+    if (!pages) return;
     int c = pages->getCurrentPageIndex();
     if (m_nCurPage != -1 && m_nCurPage != c && c >= 0 && c < static_cast<int>(m_vPages.size())) {
         auto* old = m_vPages[m_nCurPage];

@@ -32,6 +32,8 @@ public:
 
 private:
     void onTouchEndedOnScreen(eng::Touch* touch);
+    // The dot of the page shown grows and the one enlarged before shrinks, over `d` seconds.
+    void showPageDot(float d);
     eng::PageView* pageView() const;
 
     int m_nCurPage = -1;                // page whose dot is enlarged

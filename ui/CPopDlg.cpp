@@ -52,6 +52,7 @@ bool CPopDlg::init() {
     box->runAction(eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {viewW / 2, bs.height / 2})));
 
     const int kind = g_ePopType;
+    kind_ = kind;
     if (kind == kPopFailure || kind == kPopRecord) AdmobHelper::ShowAd_CY();
 
     auto* title = eng::Label::createWithTTF(titleFor(kind), kFontFile, 35, {viewW, 40},
@@ -119,7 +120,18 @@ bool CPopDlg::closeOn(eng::Node* screen) {
     return true;
 }
 
+std::vector<const char*> CPopDlg::firstFocusNames() const {
+    switch (kind_) {
+    case kPopPause: return {"resume", "home"};
+    case kPopFailure:
+    case kPopRecord: return {"refresh"};
+    case kPopExit: return {"no"};
+    default: return {};
+    }
+}
+
 void CPopDlg::ExitPop() {
+    leaving_ = true;
     // From now on no button takes a touch (also not the release of one held); the veil still swallows.
     for (eng::Node* child : getChildren())
         if (auto* button = dynamic_cast<eng::Widget*>(child)) button->setLeaving(true);

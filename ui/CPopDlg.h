@@ -7,6 +7,7 @@
 // (closeOn).
 
 #include <functional>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "engine/nodes/Layer.h"
@@ -51,6 +52,11 @@ public:
     void InitSoundState(float dt);
     // Slides away and then removes itself; its buttons take no touch from the first frame of the slide.
     void ExitPop();
+    // Sliding away (ExitPop): its buttons take no key.
+    bool isLeaving() const { return leaving_; }
+    // Where the keyboard focus starts, first one present: resume (else home) when paused, refresh on a
+    // result, "no" on the exit question.
+    std::vector<const char*> firstFocusNames() const;
 
     // Title of a kind ("" for kinds past the table).
     static const char* titleFor(int kind);
@@ -60,6 +66,8 @@ private:
 
     void* target_ = nullptr;
     Callback callback_;
+    int kind_ = kPopNone;
+    bool leaving_ = false;
 };
 
 } // namespace tg

@@ -12,6 +12,7 @@
 #include "engine/widgets/Button.h"
 #include "ui/CPlayLevels.h"
 #include "ui/CPopDlg.h"
+#include "ui/ScreenFocus.h"
 #include "ui/ScreenUtil.h"
 
 namespace tg {
@@ -64,6 +65,8 @@ bool HelloWorld::init() {
     keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) { onKeyReleased(static_cast<int>(code)); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         std::move(keys), this);
+    attachScreenFocus(this, eng::FocusRing::Scope::Screen,
+                      [](const std::vector<eng::Widget*>& order) { return focusNamed(order, "play"); });
     return true;
 }
 

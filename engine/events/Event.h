@@ -37,10 +37,14 @@ private:
 // Touch phases as buttons report them.
 enum class TouchPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
 
-// Key codes. Escape, Backspace and the platform back key all arrive as KEY_BACK.
+// Key codes. Escape, Backspace and the platform back key all arrive as KEY_BACK. A gamepad's buttons arrive
+// as these keys too (engine/platform/GamePad.h); its Start button is KEY_PAUSE.
 enum class KeyCode : int {
     KEY_NONE = 0,
     KEY_BACK = 6,
+    KEY_PAUSE = 7,
+    KEY_TAB = 9,
+    KEY_SHIFT = 12,
     KEY_MENU = 15,
     KEY_ENTER = 20,
     KEY_SPACE = 21,

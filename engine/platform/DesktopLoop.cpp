@@ -19,11 +19,15 @@ namespace {
 
 // Keys the game hears: on release, and once when pressed (a held key's repeats are dropped). Escape,
 // Backspace and the platform back key all mean "back".
-constexpr std::array<std::pair<SDL_Keycode, KeyCode>, 11> kKeys = {{
+constexpr std::array<std::pair<SDL_Keycode, KeyCode>, 15> kKeys = {{
     {SDLK_ESCAPE, KeyCode::KEY_BACK},
     {SDLK_BACKSPACE, KeyCode::KEY_BACK},
     {SDLK_AC_BACK, KeyCode::KEY_BACK},
     {SDLK_MENU, KeyCode::KEY_MENU},
+    {SDLK_PAUSE, KeyCode::KEY_PAUSE},
+    {SDLK_TAB, KeyCode::KEY_TAB},
+    {SDLK_LSHIFT, KeyCode::KEY_SHIFT},
+    {SDLK_RSHIFT, KeyCode::KEY_SHIFT},
     {SDLK_RETURN, KeyCode::KEY_ENTER},
     {SDLK_KP_ENTER, KeyCode::KEY_ENTER},
     {SDLK_SPACE, KeyCode::KEY_SPACE},
@@ -72,7 +76,8 @@ double FramePacer::step(double elapsed) const {
     return std::abs(elapsed - period_) <= kOnTimeShare * period_ ? period_ : elapsed;
 }
 
-DesktopLoop::DesktopLoop(Runtime& runtime, SdlWindowView* view) : runtime_(runtime), view_(view) {}
+DesktopLoop::DesktopLoop(Runtime& runtime, SdlWindowView* view)
+    : runtime_(runtime), view_(view), pad_(runtime) {}
 
 void DesktopLoop::pointer(TouchPhase phase, float x, float y) {
     GLView* v = Director::getInstance()->getOpenGLView();
@@ -144,6 +149,11 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
             pointer(TouchPhase::Ended, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         }
         break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: pad_.handleEvent(e); break;
     case SDL_KEYDOWN: {
         KeyCode code = keyCodeForSdlKey(e.key.keysym.sym);
         if (code != KeyCode::KEY_NONE && !e.key.repeat) runtime_.keyPressed(code);

@@ -1,11 +1,12 @@
 #pragma once
-// The desktop front end's frame loop: SDL events become the engine's single touch and key releases,
-// window state becomes the application's background and foreground callbacks, and frames are stepped
-// with the real time between them, shown at the display's rate.
+// The desktop front end's frame loop: SDL events become the engine's single touch and keys (a game
+// controller's buttons too), window state becomes the application's background and foreground callbacks,
+// and frames are stepped with the real time between them, shown at the display's rate.
 
 #include <cstdint>
 
 #include "engine/events/Event.h"
+#include "engine/platform/GamePad.h"
 
 union SDL_Event;
 
@@ -51,6 +52,10 @@ public:
     // `view` may be null (nothing is drawn or shown; tests).
     DesktopLoop(Runtime& runtime, SdlWindowView* view);
 
+    // Game controllers plugged in now or later play as keys (GamePad).
+    bool enableGamepads() { return pad_.start(); }
+    const GamePad& gamePad() const { return pad_; }
+
     void handleEvent(const SDL_Event& event);
     // Handles pending events, then runs one frame of `dt` seconds and shows it when its picture is new.
     // Returns whether it was shown.
@@ -70,6 +75,7 @@ private:
 
     Runtime& runtime_;
     SdlWindowView* view_;
+    GamePad pad_;
     bool minimised_ = false;
     bool quit_ = false;
     bool pressed_ = false;

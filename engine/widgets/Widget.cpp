@@ -146,6 +146,14 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
     fireTouchEvent(TouchEventType::ENDED);
 }
 
+bool Widget::pressByKey() {
+    if (!enabled_ || !isVisibleInTree() || !isTouchEnabled()) return false;
+    fireTouchEvent(TouchEventType::BEGAN);
+    releaseUpEvent();
+    fireTouchEvent(TouchEventType::ENDED);
+    return true;
+}
+
 void Widget::onTouchCancelled(Touch*, Event*) {
     setHighlighted(false);
     fireTouchEvent(TouchEventType::CANCELED);

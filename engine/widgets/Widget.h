@@ -39,6 +39,9 @@ public:
     bool isSwallowTouches() const { return swallow_; }
 
     void addTouchEventListener(TouchCallback callback) { touchCallback_ = std::move(callback); }
+    // A key pressed it (the keyboard focus): reported as a touch began and released inside. False, and
+    // nothing reported, when it would take no touch now (disabled, hidden, not listening).
+    bool pressByKey();
 
     // A control that is leaving the screen (a closing dialog's button, a page sliding away) takes no
     // touch: none begins on it, and one it holds ends as cancelled. Its look stays as it is.

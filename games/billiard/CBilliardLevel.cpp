@@ -19,6 +19,7 @@
 namespace tg {
 
 namespace {
+constexpr float kKeyAimDegreesPerSecond = 60;
 
 using namespace billiard;
 
@@ -303,6 +304,9 @@ void CBilliardLevel::fire() {
 void CBilliardLevel::showFill() { m_pFill->setContentSize({m_pBar->getContentSize().width, m_power.fill()}); }
 
 void CBilliardLevel::gameTick(float dt) {
+    // Held Left and Right turn the cue; with Shift an eighth as fast, for the fine last touch.
+    if (const float turn = heldAimTurn(dt, kKeyAimDegreesPerSecond, 0.125f); turn != 0 && canAim())
+        applyMove(aimMoveText("aim", m_fAngle + turn));
     if (!m_power.charging()) return;
     m_power.tick(dt);
     showFill();

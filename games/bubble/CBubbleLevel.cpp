@@ -22,6 +22,7 @@
 namespace tg {
 
 namespace {
+constexpr float kKeyAimDegreesPerSecond = 90;
 
 const char* const kBubblePictureFormat = "my/bubble/2/%d.png";
 const char* const kShooterPicture = "my/btn/shooter.png";
@@ -299,7 +300,9 @@ void CBubbleLevel::aimAt(const eng::Vec2& p) {
 }
 
 void CBubbleLevel::gameKey(int keyCode) {
-    if (keyCode == static_cast<int>(eng::KeyCode::KEY_SPACE)) swapBubbles();
+    // Left and Right turn the aim while held (gameTick); Space fires where it points, Down swaps.
+    if (keyCode == static_cast<int>(eng::KeyCode::KEY_SPACE)) applyMove(aimMoveText("shoot", m_shooter.aim));
+    if (keyCode == static_cast<int>(eng::KeyCode::KEY_DOWN_ARROW)) applyMove("swap");
 }
 
 bool CBubbleLevel::applyMove(std::string_view text) {
@@ -565,6 +568,10 @@ void CBubbleLevel::batchGrid() {
 // --- the rows ---
 
 void CBubbleLevel::gameTick(float dt) {
+    if (const float turn = heldAimTurn(dt, kKeyAimDegreesPerSecond); turn != 0 && !m_shooter.busy) {
+        m_shooter.aim = std::clamp(m_shooter.aim + turn, -bubble::kMaxAimDegrees, bubble::kMaxAimDegrees);
+        if (eng::Node* shooter = shooterNode()) shooter->setRotation(m_shooter.aim);
+    }
     const bool shotFlying = getChildByName(kShotName) != nullptr;
     if (m_rowTimer.tick(dt, m_grid.empty(), shotFlying)) insertRow();
 }

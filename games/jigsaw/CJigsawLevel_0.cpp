@@ -18,6 +18,7 @@
 #include "games/jigsaw/JigsawPicture.h"
 #include "ui/CPlayLevels.h"
 #include "ui/ImagePicker.h"
+#include "ui/ScreenFocus.h"
 #include "ui/ScreenUtil.h"
 
 namespace tg {
@@ -156,6 +157,8 @@ bool CJigsawLevel_0::init() {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         std::move(keys), this);
     scheduleUpdate();
+    attachScreenFocus(this, eng::FocusRing::Scope::Screen,
+                      [](const std::vector<eng::Widget*>& order) { return focusNamed(order, "start"); });
     return true;
 }
 

@@ -85,6 +85,8 @@ void CLineLevel::InitPPGame() {
     m_pWindow = candy::makeBoardWindow(this, panelHeight(), barHeight);
     m_boardCentre = m_pWindow->getPosition();
     m_bursts = std::make_unique<StarBurstPool>(this, kBurstZ);
+    m_cursor.attach(this, {candy::kPitch, candy::kPitch}, kBurstZ + 1);
+    m_cursor.show(cursorPoint());
 
     m_model.pictures().chooseStart(drawShared);
     for (int cell = 1; cell <= kCellCount; ++cell) {
@@ -265,6 +267,30 @@ bool CLineLevel::settled() const {
     for (eng::Node* child : m_pWindow->getChildren())
         if (child->getName() == kLeavingName || child->getNumberOfRunningActions() > 0) return false;
     return true;
+}
+
+eng::Vec2 CLineLevel::cursorPoint() const {
+    return ConvPt(centreOf(candy::cellAt(m_cursor.row(), m_cursor.column() + 1)));
+}
+
+void CLineLevel::gameKeyDown(int keyCode) {
+    if (static_cast<eng::KeyCode>(keyCode) == eng::KeyCode::KEY_SPACE) touchBegan(cursorPoint());
+}
+
+void CLineLevel::gameKey(int keyCode) {
+    const auto key = static_cast<eng::KeyCode>(keyCode);
+    const bool drawing = !m_path.cells.empty();
+    if (key == eng::KeyCode::KEY_SPACE) {
+        if (drawing) touchEnded(cursorPoint());
+    } else if (key == eng::KeyCode::KEY_ENTER) {
+        if (drawing)
+            touchEnded(cursorPoint());
+        else
+            touchBegan(cursorPoint());
+    } else if (m_cursor.move(key)) {
+        m_cursor.show(cursorPoint());
+        if (drawing) touchMoved(cursorPoint());
+    }
 }
 
 bool CLineLevel::applyMove(std::string_view text) {

@@ -14,6 +14,7 @@
 
 #include "engine/core/Geometry.h"
 #include "games/line/model/LineModel.h"
+#include "ui/BoardCursor.h"
 #include "ui/CLevelFrame.h"
 #include "ui/StarBurst.h"
 
@@ -64,10 +65,13 @@ protected:
     virtual int fillKind(int cell);
     bool buildGame() override;
     bool applyMove(std::string_view move) override;
+    void gameKey(int keyCode) override;
+    void gameKeyDown(int keyCode) override;
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
     int cellUnder(eng::Vec2 layerPoint) const;
+    eng::Vec2 cursorPoint() const;
     void touchBegan(eng::Vec2 layerPoint);
     void touchMoved(eng::Vec2 layerPoint);
     void touchEnded(eng::Vec2 layerPoint);
@@ -85,6 +89,8 @@ private:
     eng::ClippingNode* m_pWindow = nullptr;
     eng::Vec2 m_boardCentre;
     std::unique_ptr<StarBurstPool> m_bursts;
+    // Keyboard play: the cursor is the finger. Space held (or Enter, then Enter again) draws the chain.
+    BoardCursor m_cursor{candy::kColumns, candy::kRows, 3, 4};
 };
 
 } // namespace tg

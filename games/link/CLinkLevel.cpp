@@ -147,6 +147,8 @@ void CLinkLevel::InitPPGame() {
     m_pLineNode->setPosition(m_vOrigin);
     addChild(m_pLineNode, 1, "line");
     addChild(m_pClip, 1, "cai_jian");
+    m_cursor.attach(this, {LinkModel::kCellSize, LinkModel::kCellSize}, kBurstZ + 1);
+    m_cursor.show(cellPoint(cursorCell()));
 
     for (int k = 0; k < LinkModel::kKindCount; ++k) {
         char name[32];
@@ -311,6 +313,14 @@ void CLinkLevel::MyDrawLine(const std::vector<int>& path) {
 }
 
 void CLinkLevel::ShowLizi(const eng::Vec2& point) { m_bursts->burstAt(ConvPt(point) + m_vOrigin); }
+
+void CLinkLevel::gameKey(int keyCode) {
+    const auto key = static_cast<eng::KeyCode>(keyCode);
+    if (key == eng::KeyCode::KEY_ENTER || key == eng::KeyCode::KEY_SPACE)
+        applyMove("tap " + std::to_string(cursorCell()));
+    else if (m_cursor.move(key))
+        m_cursor.show(cellPoint(cursorCell()));
+}
 
 bool CLinkLevel::applyMove(std::string_view move) {
     const std::optional<int> cell = parseLinkMove(move);

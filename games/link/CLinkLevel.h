@@ -13,6 +13,7 @@
 
 #include "engine/core/Geometry.h"
 #include "games/link/model/LinkModel.h"
+#include "ui/BoardCursor.h"
 #include "ui/CLevelFrame.h"
 #include "ui/StarBurst.h"
 
@@ -91,10 +92,12 @@ protected:
     virtual std::optional<LinkModel> presetBoard() const { return std::nullopt; }
     bool buildGame() override;
     bool applyMove(std::string_view move) override;
+    void gameKey(int keyCode) override;
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
     eng::Sprite* makeTile(int cell, int kind);
+    int cursorCell() const { return LinkModel::cellAt(m_cursor.column() + 1, m_cursor.row() + 1); }
     void removeLinked(const std::vector<int>& line);
 
     LinkModel m_model;
@@ -113,6 +116,8 @@ private:
     int m_nLinks = 0; // links made; a removal hides the line only if it is the latest
     int m_nSpreads = 0;
     bool m_bChecked = false;
+    // Keyboard play over the playable cells: Enter or Space taps the cursor's cell.
+    BoardCursor m_cursor{LinkModel::kPlayColumns, LinkModel::kPlayRows, 0, 0};
 };
 
 } // namespace tg

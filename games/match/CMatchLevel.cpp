@@ -1,6 +1,7 @@
 #include "games/match/CMatchLevel.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/AppGlobals.h"
 #include "engine/actions/Action.h"
@@ -89,6 +90,8 @@ void CMatchLevel::InitPPGame() {
     m_pWindow = candy::makeBoardWindow(this, panelHeight(), barHeight);
     m_boardCentre = m_pWindow->getPosition();
     m_bursts = std::make_unique<StarBurstPool>(this, kBurstZ);
+    m_cursor.attach(this, {candy::kPitch, candy::kPitch}, kBurstZ + 1);
+    m_cursor.show(m_boardCentre + centreOf(candy::cellAt(m_cursor.row(), m_cursor.column() + 1)));
 
     m_model.pictures().chooseStart(drawShared);
     eng::AnimationGroup fill([this] { CheckAllCandyDestroy(); });
@@ -387,6 +390,17 @@ bool CMatchLevel::settled() const {
         if (child->getNumberOfRunningActions() > blinking) return false;
     }
     return true;
+}
+
+void CMatchLevel::gameKey(int keyCode) {
+    const auto key = static_cast<eng::KeyCode>(keyCode);
+    const int cell = candy::cellAt(m_cursor.row(), m_cursor.column() + 1);
+    if (key == eng::KeyCode::KEY_ENTER || key == eng::KeyCode::KEY_SPACE) {
+        // A tap on the cursor's cell: the first selects, a neighbour's swaps, as fingers do.
+        applyMove("tap " + std::to_string(cell));
+    } else if (m_cursor.move(key)) {
+        m_cursor.show(m_boardCentre + centreOf(candy::cellAt(m_cursor.row(), m_cursor.column() + 1)));
+    }
 }
 
 bool CMatchLevel::applyMove(std::string_view text) {

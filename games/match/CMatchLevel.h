@@ -13,6 +13,7 @@
 
 #include "engine/core/Geometry.h"
 #include "games/match/model/MatchModel.h"
+#include "ui/BoardCursor.h"
 #include "ui/CLevelFrame.h"
 #include "ui/StarBurst.h"
 
@@ -65,6 +66,7 @@ protected:
     virtual int fillKind(int cell);
     bool buildGame() override;
     bool applyMove(std::string_view move) override;
+    void gameKey(int keyCode) override;
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
@@ -92,6 +94,7 @@ private:
     eng::Sprite* m_pFrame = nullptr; // the selection frame "draw"
     eng::Vec2 m_boardCentre;
     std::unique_ptr<StarBurstPool> m_bursts;
+    BoardCursor m_cursor{candy::kColumns, candy::kRows, 3, 4}; // keyboard play: Enter or Space taps its cell
 };
 
 } // namespace tg

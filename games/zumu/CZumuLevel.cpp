@@ -22,6 +22,7 @@
 namespace tg {
 
 namespace {
+constexpr float kKeyAimDegreesPerSecond = 120;
 
 const char* const kLogTag = "zumu";
 const char* const kPathPicture = "my/bg/path.png";
@@ -275,6 +276,13 @@ void CZumuLevel::syncMarbles() {
 
 void CZumuLevel::gameTick(float dt) {
     if (!m_chain) return;
+    if (const float turn = heldAimTurn(dt, kKeyAimDegreesPerSecond); turn != 0) {
+        // The shooter turns all the way round.
+        float aim = m_shooter.aim + turn;
+        if (aim >= ZumuShooter::kMaxAim) aim -= 360;
+        if (aim < ZumuShooter::kMinAim) aim += 360;
+        applyMove(aimMoveText("aim", aim));
+    }
     const ZumuChain::Tick t = m_chain->tick(dt, score());
     if (t.ended) {
         endGame();
@@ -438,7 +446,10 @@ void CZumuLevel::removeTrail(eng::Node* shot) {
 }
 
 void CZumuLevel::gameKey(int keyCode) {
-    if (static_cast<eng::KeyCode>(keyCode) == eng::KeyCode::KEY_SPACE && m_chain) swap();
+    // Left and Right turn the aim while held (gameTick); Space fires where it points, Down swaps.
+    const auto key = static_cast<eng::KeyCode>(keyCode);
+    if (key == eng::KeyCode::KEY_SPACE) applyMove(aimMoveText("fire", m_shooter.aim));
+    if (key == eng::KeyCode::KEY_DOWN_ARROW) applyMove("swap");
 }
 
 bool CZumuLevel::applyMove(std::string_view text) {

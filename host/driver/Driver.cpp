@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,8 +21,10 @@
 #include "engine/core/HostBridge.h"
 #include "engine/core/Node.h"
 #include "engine/core/UserDefault.h"
+#include "engine/events/KeyNames.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionScene.h"
+#include "engine/platform/GamePad.h"
 #include "host/driver/DriverShot.h"
 #include "host/driver/Json.h"
 #include "host/driver/NodeJson.h"
@@ -139,13 +142,14 @@ private:
         if (cmd == "sounds") return n ? noArgs() : sounds();
         static const char* const kKnown[] = {"step", "wait", "down",    "move",  "up",      "cancel",
                                              "tap",  "key",  "keydown", "tree",  "globals", "find",
-                                             "play", "open", "signin",  "image", "shot"};
+                                             "play", "open", "signin",  "image", "shot",    "pad"};
         if (std::find(std::begin(kKnown), std::end(kKnown), cmd) == std::end(kKnown))
             return error("unknown command " + cmd);
         if (!runtime_.isLaunched()) return error("not launched: send launch first");
         if (cmd == "step" || cmd == "wait") return step(c);
         if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap") return touch(c);
         if (cmd == "key" || cmd == "keydown") return key(c);
+        if (cmd == "pad") return pad(c);
         if (cmd == "tree") return n ? noArgs() : tree();
         if (cmd == "globals") return n ? noArgs() : globals();
         if (cmd == "find") return find(c.rest);
@@ -220,12 +224,26 @@ private:
 
     std::string key(const Command& c) {
         long long code = 0;
-        if (c.args.size() != 1 || !parseWhole(c.args[0], 0, 100000, code))
-            return error(c.word + " needs one whole key code");
+        std::optional<eng::KeyCode> named =
+            c.args.size() == 1 ? eng::keyCodeForName(c.args[0]) : std::nullopt;
+        if (named)
+            code = static_cast<long long>(*named);
+        else if (c.args.size() != 1 || !parseWhole(c.args[0], 0, 100000, code))
+            return error(c.word + " needs one whole key code or a key name (" + eng::keyNameList() + ")");
         if (c.word == "keydown")
             runtime_.keyPressed(static_cast<eng::KeyCode>(code));
         else
             runtime_.keyReleased(static_cast<eng::KeyCode>(code));
+        return ok();
+    }
+
+    // A controller's button pressed and let go, through the controller's own path.
+    std::string pad(const Command& c) {
+        std::optional<eng::PadButton> b =
+            c.args.size() == 1 ? eng::padButtonForName(c.args[0]) : std::nullopt;
+        if (!b) return error("pad needs one button: a, b, start, up, down, left, right or shoulder");
+        pad_.button(*b, true);
+        pad_.button(*b, false);
         return ok();
     }
 
@@ -386,6 +404,7 @@ private:
 
     RecordingHost host_;
     eng::Runtime runtime_;
+    eng::GamePad pad_{runtime_};
     bool quit_ = false;
 };
 

@@ -157,6 +157,7 @@ int main() {
     // its own copy of the picture for redrawing only what changed.
     app->renderer->setSkipUnchangedFrames(true);
     app->loop = std::make_unique<eng::DesktopLoop>(*app->runtime, window);
+    app->loop->enableGamepads(); // the browser's Gamepad API, through SDL
     app->last = app->since = emscripten_get_now();
     app->saves = eng::UserDefault::getInstance().saveCount();
     g_app = app;

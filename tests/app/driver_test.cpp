@@ -169,6 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"step_two_numbers", "step 1 2", "step needs"},
                       BadLine{"fractional_key", "key 6.5", "key needs"},
                       BadLine{"key_without_code", "key", "key needs"},
+                      BadLine{"unknown_key_name", "key enterr", "or a key name"},
+                      BadLine{"key_name_upper_case", "keydown SPACE", "keydown needs"},
+                      BadLine{"pad_unknown_button", "pad x", "pad needs one button"},
+                      BadLine{"pad_two_buttons", "pad a b", "pad needs one button"},
                       BadLine{"tap_three_numbers", "tap 1 2 3", "tap needs X Y"},
                       BadLine{"tap_one_number", "tap 1", "tap needs X Y"},
                       BadLine{"tap_infinite", "tap inf 2", "tap needs X Y"},
@@ -179,6 +183,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"open_out_of_range", "open 10", "open needs a game index"},
                       BadLine{"play_nothing", "play", "play needs a move"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriverTest, KeyNamesAndPadButtonsReachTheScreenAsKeys) {
+    // By name only: the menu's PLAY is the first focus, Enter presses it; the controller's B is back.
+    auto out = drive("launch\nwait 0.6\nfind focus\nkey tab\nstep 1\nfind focus\nkey enter\nwait 0.6\n"
+                     "find page\npad b\nwait 0.6\nfind play\nquit\n");
+    ASSERT_EQ(out.size(), 13u);
+    EXPECT_TRUE(has(out[2], R"("visible":false)")) << "hidden until a key is used: " << out[2];
+    EXPECT_TRUE(has(out[5], R"("visible":true)")) << out[5];
+    EXPECT_TRUE(has(out[7], R"("frames":36)"));
+    EXPECT_TRUE(has(out[8], R"("type":"PageView")")) << "on the game select: " << out[8];
+    EXPECT_EQ(out[9], R"({"ok":true})");
+    EXPECT_TRUE(has(out[11], R"("name":"play")")) << "back on the menu: " << out[11];
+}
 
 TEST(DriverTest, SetAndStoreBeforeLaunchUseTheScriptsStore) {
     std::string store = ::testing::TempDir() + "tg-driver-early-store.txt";

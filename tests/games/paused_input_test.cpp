@@ -117,7 +117,8 @@ TEST_P(PausedInputTest, AFingerLiftedBehindThePauseDialogChangesNothing) {
     h->touch(eng::TouchPhase::Moved, (down.x + up.x) / 2, (down.y + up.y) / 2);
     h->touch(eng::TouchPhase::Moved, up.x, up.y);
     h->touch(eng::TouchPhase::Ended, up.x, up.y);
-    for (int code : {21, 26, 27, 28, 29}) {
+    // The arrows only walk the dialog's focus; Space and Enter would press its focused button.
+    for (int code : {26, 27, 28, 29}) {
         h->runtime().keyPressed(static_cast<eng::KeyCode>(code));
         h->key(code);
     }

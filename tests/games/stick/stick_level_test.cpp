@@ -1,6 +1,8 @@
 // The stick game on its layer: the tile, the layout on three phones, growing to the limit, crossing and
 // sliding on, the misses, the end through the frame, pause behind the fall, the space bar and bad moves.
 
+#include <algorithm>
+
 #include "tests/ui/ShellFixture.h"
 
 #include <cmath>
@@ -239,7 +241,12 @@ TEST_F(StickLevelTest, ACrossingScoresTenAndTheNextStickStartsWhereTheWalkerLand
     EXPECT_NEAR(node("qiang1")->getContentSize().width, rightWidth, 1e-3);
     EXPECT_NEAR(l->stick()->getPositionX(), 20 + rightWidth - 4, 1e-2) << "4 short of the edge, slid along";
     EXPECT_FLOAT_EQ(newRight->getPositionX(), m.right().centre);
-    EXPECT_EQ(l->stick()->getParent()->getChildren().back(), l->stick()) << "drawn over the pillars";
+    const auto& drawn = l->stick()->getParent()->getChildren();
+    const auto at = [&drawn](const eng::Node* n) {
+        return std::find(drawn.begin(), drawn.end(), n) - drawn.begin();
+    };
+    EXPECT_GT(at(l->stick()), at(node("qiang1"))) << "drawn over the pillars";
+    EXPECT_GT(at(l->stick()), at(node("qiang2"))) << "drawn over the pillars";
     h->advance(0.5f);
     EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "10 / 0") << "counted up";
 
@@ -341,10 +348,10 @@ TEST_F(StickLevelTest, TheSpaceBarHeldGrowsTheStickAndLetGoDropsIt) {
     ASSERT_TRUE(l->isPaused());
     pressSpace(true);
     EXPECT_FALSE(l->input().growing);
+    h->key(6); // (a release on the dialog would press its focused button)
+    ASSERT_FALSE(l->isPaused());
     pressSpace(false);
     EXPECT_TRUE(l->input().idle());
-    h->key(6);
-    ASSERT_FALSE(l->isPaused());
 
     h->clearSounds();
     pressSpace(true);
