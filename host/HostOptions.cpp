@@ -31,7 +31,8 @@ std::string hostOptionsHelp() {
     return "usage: tengames [OPTION]...\n"
            "Ten small casual games in one window.\n"
            "\n"
-           "  --size WxH        frame size in pixels the layout sees (default: the window's; 450x800 driven)\n"
+           "  --size WxH        frame size in pixels the layout sees (default: the window's; 450x800 "
+           "driven)\n"
            "  --seed N          seed of the random generator (default: a new one each launch)\n"
            "  --store FILE      keep the best scores and sound switches in FILE\n"
            "  --assets DIR      read the asset folder DIR/my (default: beside the program)\n"
@@ -46,7 +47,8 @@ std::string versionText() {
     return std::string("tengames ") + kVersion +
            "\n"
            "Copyright (c) 2026 The tengames developers\n"
-           "Code under the MIT License; pictures, sounds and music under CC BY 4.0; font under the SIL OFL 1.1.\n";
+           "Code under the MIT License; pictures, sounds and music under CC BY 4.0; font under the SIL OFL "
+           "1.1.\n";
 }
 
 uint64_t clockSeed() {

@@ -90,8 +90,9 @@ void registerDesktopHost() {
     const std::string activity = kHostActivityClass;
     // What stands in for the phone's services is said once here; the calls themselves come every few
     // seconds (the load check) and stay silent.
-    ENG_LOGI("host", "on desktop: no advertising (interstitials and their load checks do nothing); scores stay in "
-                     "the local store and the leaderboard button shows them in a message box");
+    ENG_LOGI("host",
+             "on desktop: no advertising (interstitials and their load checks do nothing); scores stay in "
+             "the local store and the leaderboard button shows them in a message box");
     const auto nothing = [](const eng::HostCall&) {};
     host.registerMethod(activity, "ShowInterstitial", "()V", nothing);
     host.registerMethod(activity, "CheckLoad", "()V", nothing);

@@ -35,8 +35,9 @@ void registerWebHost() {
     const std::string activity = kHostActivityClass;
     // What stands in for the phone's services is said once here; the calls themselves come every few
     // seconds (the load check) and stay silent.
-    ENG_LOGI("host", "on the web: no advertising (interstitials and their load checks do nothing); scores stay in "
-                     "the local store and the leaderboard button shows them in the page's list");
+    ENG_LOGI("host",
+             "on the web: no advertising (interstitials and their load checks do nothing); scores stay in "
+             "the local store and the leaderboard button shows them in the page's list");
     const auto nothing = [](const eng::HostCall&) {};
     host.registerMethod(activity, "ShowInterstitial", "()V", nothing);
     host.registerMethod(activity, "CheckLoad", "()V", nothing);

@@ -60,12 +60,9 @@ TEST(HostOptionsTest, AWrongWordIsNamed) {
         const char* error;
     };
     const Case cases[] = {
-        {{"--bogus"}, "unknown option --bogus"},
-        {{"--drive", "-x"}, "unknown option -x"},
-        {{"stray"}, "unexpected argument stray"},
-        {{"-"}, "unexpected argument -"},
-        {{"--seed"}, "--seed needs a value"},
-        {{"--size", "big"}, "--size wants WxH, e.g. 450x800"},
+        {{"--bogus"}, "unknown option --bogus"},  {{"--drive", "-x"}, "unknown option -x"},
+        {{"stray"}, "unexpected argument stray"}, {{"-"}, "unexpected argument -"},
+        {{"--seed"}, "--seed needs a value"},     {{"--size", "big"}, "--size wants WxH, e.g. 450x800"},
     };
     for (const Case& c : cases) {
         std::string error;
