@@ -1,0 +1,17 @@
+# Run by CPack on its staging folder before it packs the .deb: what Debian's own packaging tools would do
+# there. The man page is compressed and the licence is also the package's copyright file.
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/man6/*.6")
+foreach(page ${pages})
+    execute_process(COMMAND gzip -9nf ${page} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "cannot compress ${page}")
+    endif()
+endforeach()
+file(GLOB_RECURSE licences "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/doc/tengames/LICENSE")
+foreach(licence ${licences})
+    get_filename_component(dir ${licence} DIRECTORY)
+    configure_file(${licence} ${dir}/copyright COPYONLY)
+endforeach()
+if(NOT pages OR NOT licences)
+    message(FATAL_ERROR "no man page or licence in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
