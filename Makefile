@@ -120,11 +120,12 @@ web-serve: web
 web-figures: web game
 	$(TEST_ENV) /usr/bin/python3 bench/web_figures.py --site build-web/site --app build/tengames
 
-# The Debian package for /usr, built in Release in build-package/ (dependencies from dpkg-shlibdeps).
+# The Debian package for /usr (the program in /usr/games), built in Release in build-package/, its
+# dependencies from dpkg-shlibdeps.
 # Without -Werror, as a distribution builds: a newer compiler's new warning must not stop a package.
 package: package-deps
-	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTENGAMES_WERROR=OFF \
-	  -DTENGAMES_TESTS=OFF -DTENGAMES_BENCH=OFF >/dev/null
+	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+	  -DTENGAMES_WERROR=OFF -DTENGAMES_TESTS=OFF -DTENGAMES_BENCH=OFF >/dev/null
 	@cmake --build build-package -j$(JOBS)
 	@cd build-package && cpack -G DEB
 	@ls build-package/tengames_*.deb
