@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/platform/Application.h"
+#include "tg_build_settings.h"
 
 namespace tg {
 
@@ -25,6 +26,30 @@ bool parseSize(const std::string& s, eng::Size* out) {
 }
 
 } // namespace
+
+std::string hostOptionsHelp() {
+    return "usage: tengames [OPTION]...\n"
+           "Ten small casual games in one window.\n"
+           "\n"
+           "  --size WxH        frame size in pixels the layout sees (default: the window's; 450x800 "
+           "driven)\n"
+           "  --seed N          seed of the random generator (default: a new one each launch)\n"
+           "  --store FILE      keep the best scores and sound switches in FILE\n"
+           "  --assets DIR      read the asset folder DIR/my (default: beside the program)\n"
+           "  --screenshot PNG  run hidden, write PNG after --at seconds of game time and exit\n"
+           "  --at SECONDS      game time before the screenshot, 0 to 3600 (default: 1)\n"
+           "  --drive           read driver commands on standard input, answer in JSON\n"
+           "  --help            print this help and exit\n"
+           "  --version         print the version and exit\n";
+}
+
+std::string versionText() {
+    return std::string("tengames ") + kVersion +
+           "\n"
+           "Copyright (c) 2026 The tengames developers\n"
+           "Code under the MIT License; pictures, sounds and music under CC BY 4.0; font under the SIL OFL "
+           "1.1.\n";
+}
 
 uint64_t clockSeed() {
     return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -45,7 +70,10 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* 
             return true;
         };
         std::string v;
-        if (a == "--drive") {
+        if (a == "--help" || a == "--version") {
+            (a == "--help" ? o.help : o.version) = true;
+            return o;
+        } else if (a == "--drive") {
             o.drive = true;
         } else if (a == "--size") {
             if (!next(&v)) return std::nullopt;
@@ -92,7 +120,7 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string* 
                 return std::nullopt;
             }
         } else {
-            *error = "unknown option " + a;
+            *error = (a.size() > 1 && a[0] == '-' ? "unknown option " : "unexpected argument ") + a;
             return std::nullopt;
         }
     }

@@ -10,12 +10,12 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = tg::parseHostOptions(argc, argv, &error);
     if (!options) {
-        std::fprintf(stderr,
-                     "tengames: %s\n"
-                     "usage: tengames [--drive] [--size WxH] [--seed N] [--store FILE] [--assets DIR]"
-                     " [--screenshot PNG [--at SECONDS]]\n",
-                     error.c_str());
+        std::fprintf(stderr, "tengames: %s\nTry 'tengames --help' for the options.\n", error.c_str());
         return 2;
+    }
+    if (options->help || options->version) {
+        std::fputs((options->help ? tg::hostOptionsHelp() : tg::versionText()).c_str(), stdout);
+        return 0;
     }
     return options->drive ? tg::runDriver(*options) : tg::runDesktop(*options);
 }

@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "engine/audio/MixerBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Image.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -18,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/transitions/TransitionPainter.h"
 #include "host/desktop/DesktopHost.h"
+#include "tg_build_settings.h"
 
 namespace tg {
 
@@ -47,12 +52,29 @@ int screenshot(eng::SdlWindowView& view, eng::Renderer& renderer, const HostOpti
     return 0;
 }
 
+// The window's icon, from the asset folder (the desktop's own icon theme has the same drawing). A
+// missing file is reported once by the file reader and leaves the window without one.
+void setWindowIcon(SDL_Window* window) {
+    std::vector<uint8_t> png = eng::FileUtils::getInstance().getDataFromFile("my/icon/tengames.png");
+    if (png.empty()) return;
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+    if (!icon) {
+        ENG_LOGW("window", "cannot decode the window icon: %s", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace
 
 int runDesktop(const HostOptions& options) {
     const bool shot = !options.screenshot.empty();
     // Screenshots never need a display.
     if (shot) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // On Wayland the window's app id names the desktop entry (its icon and name in the shell); X11 matches
+    // the entry by the program's name, SDL's default class.
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
 
     // The application chooses its context attributes before the surface exists.
     if (!eng::Application::getInstance() && options.runtime.startHook) options.runtime.startHook();
@@ -91,6 +113,7 @@ int runDesktop(const HostOptions& options) {
         } else if (shot) {
             rc = screenshot(*window, *renderer, options);
         } else {
+            setWindowIcon(window->window());
             // In a window only frames that differ are drawn (a still screen costs next to nothing).
             renderer->setSkipUnchangedFrames(true);
             renderer->setTargetKeepsPixels([window] { return window->targetKeepsPixels(); });

@@ -88,18 +88,15 @@ void choosePhoto() {
 void registerDesktopHost() {
     auto& host = eng::HostBridge::getInstance();
     const std::string activity = kHostActivityClass;
-    host.registerMethod(activity, "ShowInterstitial", "()V", [](const eng::HostCall&) {
-        ENG_LOGD("host", "no advertising on desktop (ShowInterstitial)");
-    });
-    host.registerMethod(activity, "CheckLoad", "()V", [](const eng::HostCall&) {
-        ENG_LOGD("host", "no advertising on desktop (CheckLoad)");
-    });
-    // The leaderboard view reads the store itself; submitted scores need no keeping beyond the log.
-    host.registerMethod(activity, "submitScore", "(Ljava/lang/String;J)V", [](const eng::HostCall& c) {
-        if (!c.args.strings.empty() && !c.args.longs.empty())
-            ENG_LOGD("host", "score %lld for %s", static_cast<long long>(c.args.longs[0]),
-                     c.args.strings[0].c_str());
-    });
+    // What stands in for the phone's services is said once here; the calls themselves come every few
+    // seconds (the load check) and stay silent.
+    ENG_LOGI("host",
+             "on desktop: no advertising (interstitials and their load checks do nothing); scores stay in "
+             "the local store and the leaderboard button shows them in a message box");
+    const auto nothing = [](const eng::HostCall&) {};
+    host.registerMethod(activity, "ShowInterstitial", "()V", nothing);
+    host.registerMethod(activity, "CheckLoad", "()V", nothing);
+    host.registerMethod(activity, "submitScore", "(Ljava/lang/String;J)V", nothing);
     host.registerMethod(activity, "showLeaderboard", "()V", [](const eng::HostCall&) {
         std::string text = leaderboardText();
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Best results", text.c_str(), nullptr);

@@ -33,17 +33,15 @@ namespace tg {
 void registerWebHost() {
     auto& host = eng::HostBridge::getInstance();
     const std::string activity = kHostActivityClass;
-    host.registerMethod(activity, "ShowInterstitial", "()V", [](const eng::HostCall&) {
-        ENG_LOGD("host", "no advertising on the web (ShowInterstitial)");
-    });
-    host.registerMethod(activity, "CheckLoad", "()V", [](const eng::HostCall&) {
-        ENG_LOGD("host", "no advertising on the web (CheckLoad)");
-    });
-    host.registerMethod(activity, "submitScore", "(Ljava/lang/String;J)V", [](const eng::HostCall& c) {
-        if (!c.args.strings.empty() && !c.args.longs.empty())
-            ENG_LOGD("host", "score %lld for %s", static_cast<long long>(c.args.longs[0]),
-                     c.args.strings[0].c_str());
-    });
+    // What stands in for the phone's services is said once here; the calls themselves come every few
+    // seconds (the load check) and stay silent.
+    ENG_LOGI("host",
+             "on the web: no advertising (interstitials and their load checks do nothing); scores stay in "
+             "the local store and the leaderboard button shows them in the page's list");
+    const auto nothing = [](const eng::HostCall&) {};
+    host.registerMethod(activity, "ShowInterstitial", "()V", nothing);
+    host.registerMethod(activity, "CheckLoad", "()V", nothing);
+    host.registerMethod(activity, "submitScore", "(Ljava/lang/String;J)V", nothing);
     host.registerMethod(activity, "showLeaderboard", "()V",
                         [](const eng::HostCall&) { tgPageShowScores(leaderboardText().c_str()); });
     host.registerMethod(activity, "openMarket", "()V",
