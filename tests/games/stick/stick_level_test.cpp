@@ -296,7 +296,8 @@ TEST_F(StickLevelTest, TwoCrossingsThenAMissEndWithANewRecordAndRefreshStartsAga
     EXPECT_EQ(tg::g_ePopType, tg::kPopRecord);
     EXPECT_EQ(store().getIntegerForKey("score_8", 0), 20);
     h->advance(0.5f);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "20 / 20") << "the beaten best follows the score";
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "20 / 20")
+        << "the beaten best follows the score";
     h->clearSounds();
     h->key(6);
     EXPECT_EQ(clicks(), 0) << "keys are silent, and ignored once over";
