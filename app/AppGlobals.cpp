@@ -59,6 +59,12 @@ std::shared_ptr<eng::GLProgram> standardProgram() {
 } // namespace
 
 std::string scoreKey(int gameIndex) { return "score_" + std::to_string(gameIndex); }
+std::string howToKey(int gameIndex) { return "howto_" + std::to_string(gameIndex); }
+
+void MarkHowToSeen() {
+    auto& store = eng::UserDefault::getInstance();
+    for (int g = 0; g < kGameCount; ++g) store.setBoolForKey(howToKey(g), true);
+}
 std::string scoreKey(int gameIndex, int gridSize) {
     return "score_" + std::to_string(gameIndex) + "_" + std::to_string(gridSize);
 }

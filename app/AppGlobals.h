@@ -38,6 +38,10 @@ constexpr const char* kKeySoundOther = "key_sound_other";
 // "score_%d" for a game index; "score_%d_%d" for the picture puzzle and a grid size.
 std::string scoreKey(int gameIndex);
 std::string scoreKey(int gameIndex, int gridSize);
+// "howto_%d": true once the game's how-to card has been shown.
+std::string howToKey(int gameIndex);
+// Marks every game's how-to card as shown: scripted and tested runs start in the game itself.
+void MarkHowToSeen();
 
 void InitSoundAndMusic();
 void SetSoundAndMusic(bool on, bool music);

@@ -104,7 +104,9 @@ struct Session {
         o.seed = 7;
         std::filesystem::remove(o.storePath);
         runtime = std::make_unique<eng::Runtime>(o);
-        if (!runtime->launch(std::move(v))) {
+        const bool launched = runtime->launch(std::move(v));
+        if (launched) tg::MarkHowToSeen(); // straight into play, past the first-time cards
+        if (!launched) {
             why = "the application did not launch";
             runtime.reset();
             return false;

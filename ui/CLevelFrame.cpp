@@ -15,11 +15,18 @@
 #include "engine/nodes/TransitionScene.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Slider.h"
+#include "ui/CHowToCard.h"
 #include "ui/CPlayLevels.h"
 #include "ui/CPopDlg.h"
 #include "ui/ScreenFocus.h"
 
 namespace tg {
+
+namespace {
+constexpr float kPlayShrinkSeconds = 0.3f;
+constexpr float kPlayAboveGap = 6; // between the shrunk play area and the dialog's box
+constexpr const char* kPlayShrinkKey = "showPlayAbove";
+} // namespace
 
 CLevelFrame::CLevelFrame(int gameIndex, int gridSize)
     : row_(gameRow(gameIndex)), gridSize_(gridSize), book_(row_, row_.defaultBest) {}
@@ -35,7 +42,7 @@ bool CLevelFrame::init() {
         row_.key == KeyPattern::GameAndGrid ? scoreKey(row_.index, gridSize_) : scoreKey(row_.index);
     book_ = ScoreBook(row_, eng::UserDefault::getInstance().getIntegerForKey(m_szScoreKey, row_.defaultBest));
 
-    addStretchedBackground(this, "my/bg/bg2.jpg", designCentre());
+    background_ = addStretchedBackground(this, "my/bg/bg2.jpg", designCentre());
 
     auto* panel = eng::Sprite::create("my/btn/score.png");
     eng::Size ps = panel->getContentSize();
@@ -57,6 +64,7 @@ bool CLevelFrame::init() {
     text->setColor({210, 237, 226});
     panel->addChild(text, 1, "sub_score");
     setScoreText(0, book_.best());
+    addPauseButton(panel);
 
     if (row_.timeBar) {
         auto* bar = eng::Slider::create();
@@ -92,7 +100,28 @@ bool CLevelFrame::init() {
     // The board takes the arrows, Enter and Space; the focus serves the dialogs.
     attachScreenFocus(this, eng::FocusRing::Scope::DialogsOnly);
     scheduleUpdate();
+
+    auto& store = eng::UserDefault::getInstance();
+    const std::string seen = howToKey(row_.index);
+    if (!store.getBoolForKey(seen, false)) {
+        store.setBoolForKey(seen, true);
+        showHowTo();
+    }
     return true;
+}
+
+void CLevelFrame::addPauseButton(eng::Node* panel) {
+    // Top left of the panel: clear of the score band along its bottom and of the preview on its right.
+    auto* pause = eng::Button::create("my/btn/pause.png");
+    const eng::Size bs = pause->getContentSize();
+    const eng::Size ps = panel->getContentSize();
+    pause->setPosition(14 + bs.width / 2, ps.height - 8 - bs.height / 2);
+    pause->addTouchEventListener([this](eng::Node*, eng::Widget::TouchEventType type) {
+        if (type != eng::Widget::TouchEventType::ENDED) return;
+        PlaySoundAndMusic(kSoundClick);
+        if (isPlaying()) togglePause();
+    });
+    panel->addChild(pause, 2, "pause");
 }
 
 CLevelFrame* CLevelFrame::running() {
@@ -108,7 +137,10 @@ void CLevelFrame::setScoreText(int first, int second) {
     auto* text = panel ? panel->getChildByName<eng::Label>("sub_score") : nullptr;
     if (!text) return;
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%d / %d", first, second);
+    if (second == row_.defaultBest)
+        std::snprintf(buf, sizeof buf, "%d / %s", first, kNoBestText);
+    else
+        std::snprintf(buf, sizeof buf, "%d / %d", first, second);
     text->setString(buf);
 }
 
@@ -122,14 +154,14 @@ void CLevelFrame::update(float dt) {
     if (row_.timed()) {
         book_.addTime(dt);
         if (book_.elapsed() >= kMaxElapsedSeconds) {
-            endGame();
+            endGame(EndReason::TimeUp);
             return;
         }
         setScoreText(book_.elapsedWholeSeconds(), book_.best());
     }
     if (m_pJinDu) {
         if (m_pJinDu->getPercent() >= 100) {
-            endGame();
+            endGame(EndReason::TimeUp);
             return;
         }
         m_pJinDu->setPercent(std::min(100.0f, m_pJinDu->getPercent() + dt * 100 / kTimeBarSeconds));
@@ -154,7 +186,7 @@ void CLevelFrame::AddScoreAction(int points) {
 
 void CLevelFrame::UpdateScore(float dt) {
     if (book_.countUp(dt))
-        setScoreText(static_cast<int>(book_.displayed()), static_cast<int>(book_.bestAtStart()));
+        setScoreText(static_cast<int>(book_.displayed()), static_cast<int>(book_.shownBest()));
 }
 
 void CLevelFrame::onKeyReleased(int keyCode) {
@@ -162,11 +194,21 @@ void CLevelFrame::onKeyReleased(int keyCode) {
     // A controller's Start pauses and resumes as back does.
     if (keyCode == static_cast<int>(eng::KeyCode::KEY_PAUSE)) keyCode = kBackKeyCode;
     if (row_.clickOnKeyRelease && !(isPlaying() && clicksOwnKey(keyCode))) PlaySoundAndMusic(kSoundClick);
+    if (howToShown_) {
+        // The card is read: back starts the game, as its button does.
+        if (keyCode == kBackKeyCode) closeHowTo();
+        return;
+    }
     if (keyCode != kBackKeyCode) {
         held_.erase(keyCode);
         if (isPlaying()) gameKey(keyCode);
         return;
     }
+    togglePause();
+}
+
+void CLevelFrame::togglePause() {
+    if (m_bGameOver) return;
     // Keys let go behind the dialog never reach the game: a pause lets every key go.
     held_.clear();
     m_bPause = !m_bPause;
@@ -231,9 +273,39 @@ std::string CLevelFrame::aimMoveText(const char* word, float degrees) {
 
 bool CLevelFrame::playMove(std::string_view move) { return isPlaying() && applyMove(move); }
 
-void CLevelFrame::endGame() {
+void CLevelFrame::showHowTo() {
+    if (howToShown_ || m_bGameOver) return;
+    auto* card = CHowToCard::create(row_.index, [this] { closeHowTo(); });
+    if (!card) return;
+    addChild(card, kHowToZOrder);
+    howToShown_ = true;
+    if (m_pJinDu) m_pJinDu->getSlidBallRenderer()->pauseActions();
+}
+
+void CLevelFrame::closeHowTo() {
+    if (!howToShown_) return;
+    howToShown_ = false;
+    // Its button is still reporting this press: the card goes in the next frame, out of sight and out
+    // of the way at once.
+    if (eng::Node* card = getChildByName(kHowToCardName)) {
+        card->setName("");
+        card->setVisible(false);
+        card->runAction(eng::RemoveSelf::create());
+    }
+    if (m_bPause)
+        togglePause(); // opened from the pause dialog: "Play" plays on
+    else if (m_pJinDu)
+        m_pJinDu->getSlidBallRenderer()->resumeActions();
+}
+
+void CLevelFrame::endGame(EndReason reason) {
     if (m_bGameOver) return;
     m_bGameOver = true;
+    endReason_ = reason;
+    if (howToShown_) {
+        howToShown_ = false;
+        if (eng::Node* card = getChildByName(kHowToCardName)) card->removeFromParent();
+    }
     // A game can end behind the pause dialog (its actions and physics go on while paused): that dialog
     // slides away and the result dialog takes its place.
     if (m_bPause) CPopDlg::closeOn(this);
@@ -244,16 +316,80 @@ void CLevelFrame::popupLayer() {
     if (m_pJinDu) m_pJinDu->getSlidBallRenderer()->pauseActions();
     if (eng::Node* old = getChildByTag(kPopTag)) old->setTag(kPopLeavingTag);
     int kind = kPopPause;
+    ScoreBook::Result result;
     if (m_bGameOver) {
         m_bPause = false;
-        const ScoreBook::Result result = book_.result();
+        result = book_.result();
         if (result.store) eng::UserDefault::getInstance().setIntegerForKey(m_szScoreKey, result.value);
         kind = result.record ? kPopRecord : kPopFailure;
     } else if (!m_bPause) {
         g_ePopType = kPopNone;
         return;
     }
-    CPopDlg::openOn(this, &CLevelFrame::PopBtnCallback, kind);
+    CPopDlg* dlg = CPopDlg::openOn(this, &CLevelFrame::PopBtnCallback, kind);
+    if (!dlg || !m_bGameOver) return;
+    dlg->addResultLines(resultLines(result));
+    showPlayAbove(dlg->boxHeight());
+}
+
+CPopDlg::ResultLines CLevelFrame::resultLines(const ScoreBook::Result& result) const {
+    CPopDlg::ResultLines lines;
+    char buf[64];
+    if (row_.timed())
+        std::snprintf(buf, sizeof buf, kTimeLineFormat, book_.elapsedWholeSeconds());
+    else
+        std::snprintf(buf, sizeof buf, kScoreLineFormat, book_.score());
+    lines.score = buf;
+    const int best = result.record ? result.value : book_.best();
+    char value[32];
+    if (best == row_.defaultBest)
+        std::snprintf(value, sizeof value, "%s", kNoBestText);
+    else if (row_.timed())
+        std::snprintf(value, sizeof value, kBestTimeFormat, best);
+    else
+        std::snprintf(value, sizeof value, "%d", best);
+    std::snprintf(buf, sizeof buf, kBestLineFormat, value);
+    lines.best = buf;
+    lines.newBest = result.record;
+    lines.reason = reasonText(endReason_);
+    return lines;
+}
+
+void CLevelFrame::showPlayAbove(float boxHeight) {
+    const float viewH = g_viewSize.height;
+    if (boxHeight <= 0 || boxHeight >= viewH) return;
+    playScaleTarget_ = (viewH - boxHeight - kPlayAboveGap) / viewH;
+    playScaleTime_ = 0;
+    schedule(
+        [this](float dt) {
+            playScaleTime_ = std::min(kPlayShrinkSeconds, playScaleTime_ + dt);
+            const float k = playScaleTime_ / kPlayShrinkSeconds;
+            const float eased = 1 - (1 - k) * (1 - k);
+            applyPlayScale(1 + (playScaleTarget_ - 1) * eased);
+            if (k >= 1) unschedule(kPlayShrinkKey);
+        },
+        kPlayShrinkKey);
+}
+
+void CLevelFrame::applyPlayScale(float scale) {
+    // The layer shrinks about the top centre of the view, so the panel stays along the top edge.
+    const eng::Vec2 pivot(g_viewSize.width / 2, g_viewSize.height);
+    setScale(scale);
+    setPosition(0, 0);
+    setPosition(pivot - getNodeToParentTransform().apply(pivot));
+    // What must not shrink keeps its place and size on the screen: the background and the dialogs.
+    const eng::Vec2 centre = convertToNodeSpace(designCentre());
+    if (background_) {
+        const eng::Size s = background_->getContentSize();
+        if (s.width > 0 && s.height > 0)
+            background_->setScale(g_viewSize.width / s.width / scale, g_viewSize.height / s.height / scale);
+        background_->setPosition(centre);
+    }
+    for (int tag : {kPopTag, kPopLeavingTag})
+        if (eng::Node* dlg = getChildByTag(tag)) {
+            dlg->setScale(1 / scale);
+            dlg->setPosition(centre);
+        }
 }
 
 void CLevelFrame::PopBtnCallback(eng::Node* node) {
@@ -265,6 +401,10 @@ void CLevelFrame::PopBtnCallback(eng::Node* node) {
         director->replaceScene(GetCJTX(createSameScene(), g_nQieHuanChangJing));
     } else if (name == "music" || name == "sound") {
         ToggleSoundSwitch(static_cast<eng::Button*>(node), name == "music");
+    } else if (name == "resume") {
+        if (m_bPause) togglePause(); // what the back key does in the dialog
+    } else if (name == "howto") {
+        showHowTo();
     }
 }
 

@@ -10,7 +10,11 @@
 //   - takes its keys in gameKey(code) (released) and gameKeyDown(code) (pressed), only while playing;
 //   - registers its own touch and key listeners with addGameListener(), behind the frame's guard;
 //   - may speak its moves as text in applyMove() (the driver's `play`, the soak player, replays);
-//   - scores with AddScoreAction(points) and ends with endGame().
+//   - scores with AddScoreAction(points) and ends with endGame(reason).
+//
+// Beside the back key the panel has a "pause" button, the pause dialog "resume" and "howto", and the first
+// time a game is opened its how-to card shows; while the card is up the game counts as paused. At the end
+// the play area shrinks into the space above the result dialog, so the last state stays in sight.
 
 #include <memory>
 #include <set>
@@ -19,8 +23,10 @@
 
 #include "app/GameTable.h"
 #include "engine/events/Event.h"
+#include "app/Strings.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
+#include "ui/CPopDlg.h"
 #include "ui/ScoreBook.h"
 #include "ui/ScreenUtil.h"
 
@@ -51,9 +57,14 @@ public:
     void UpdateScore(float dt);
     void update(float dt) override; // the frame tick
 
-    // The game is over: the result dialog opens (a pause dialog still open slides away first). Only the
-    // first call of a game does anything.
-    void endGame();
+    // The game is over: the result dialog opens (a pause dialog still open slides away first) and says
+    // why. Only the first call of a game does anything.
+    void endGame(EndReason reason = EndReason::None);
+    // What the back key does while playing or paused, after its click: pause, or resume.
+    void togglePause();
+    // The how-to card over the game (from the pause dialog's "?", or the first time); the game stands
+    // still until its button is pressed.
+    void showHowTo();
     // A move in the game's own text form; false when the game does not know it or refuses it now. Moves
     // are taken only while playing.
     bool playMove(std::string_view move);
@@ -65,7 +76,11 @@ public:
     int gameIndex() const { return row_.index; }
     bool isPaused() const { return m_bPause; }
     bool isGameOver() const { return m_bGameOver; }
-    bool isPlaying() const { return !m_bPause && !m_bGameOver; }
+    bool isPlaying() const { return !m_bPause && !m_bGameOver && !howToShown_; }
+    bool isShowingHowTo() const { return howToShown_; }
+    EndReason endReason() const { return endReason_; }
+    // The play area's scale: 1 while playing, less once it has moved above the result dialog.
+    float playAreaScale() const { return getScale(); }
     int score() const { return book_.score(); }
     int bestScore() const { return book_.best(); }
     float displayedScore() const { return book_.displayed(); }
@@ -115,12 +130,20 @@ protected:
     // reach the game).
     virtual void gamePaused() {}
 
+    // "first / second"; a second number at the row's default best (none yet) shows as "-".
     void setScoreText(int first, int second);
     // Tests start a timed game at a chosen time.
     void setElapsed(float seconds) { book_.setElapsed(seconds); }
 
 private:
     void onKeyReleased(int keyCode);
+    void addPauseButton(eng::Node* panel);
+    void closeHowTo();
+    CPopDlg::ResultLines resultLines(const ScoreBook::Result& result) const;
+    // The play area shrinks over 0.3 s into the space above a dialog box `boxHeight` high; the background
+    // and the dialogs keep their size and place.
+    void showPlayAbove(float boxHeight);
+    void applyPlayScale(float scale);
 
     const GameRow& row_;
     int gridSize_;
@@ -133,6 +156,11 @@ private:
     float m_fPanelHeight = 0;
     long gameTicks_ = 0;
     std::set<int> held_;
+    bool howToShown_ = false;
+    EndReason endReason_ = EndReason::None;
+    eng::Node* background_ = nullptr;
+    float playScaleTarget_ = 1;
+    float playScaleTime_ = 0;
 };
 
 enum class SceneKind { Plain, WithPhysics };

@@ -1,10 +1,13 @@
 #include "ui/CPlayLevels.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/AppGlobals.h"
+#include "app/Strings.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/UserDefault.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"
@@ -104,6 +107,13 @@ void CPlayLevels::AddButtons() {
                     [this](eng::Node* s, eng::Widget::TouchEventType t) { touchEvent(s, t); });
                 tile->setPosition(x0 + j * (cg + 200), y0 - r * (rg + 76));
                 page->addChild(tile, 1, g);
+                const eng::Size ts = tile->getContentSize();
+                auto* best =
+                    eng::Label::createWithTTF(bestText(g), kFontFile, 20, {ts.width, 26},
+                                              eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+                best->setColor({41, 31, 107});
+                best->setPosition(ts.width / 2, -15);
+                tile->addChild(best, 1, "best");
             }
         }
         dotX += dotStep;
@@ -127,6 +137,27 @@ void CPlayLevels::AddButtons() {
     m_nCurPage = pages->getCurrentPageIndex();
     if (m_nCurPage >= 0 && m_nCurPage < static_cast<int>(m_vPages.size()))
         m_vPages[m_nCurPage]->runAction(eng::ScaleTo::create(kDotSeconds, 1.5f));
+}
+
+std::string CPlayLevels::bestText(int game) {
+    const GameRow& row = gameRow(game);
+    auto& store = eng::UserDefault::getInstance();
+    char value[48];
+    std::snprintf(value, sizeof value, "%s", kNoBestText);
+    if (row.key == KeyPattern::GameAndGrid) {
+        for (int n = kMaxGridSize; n >= kMinGridSize; --n) {
+            const int best = store.getIntegerForKey(scoreKey(game, n), row.defaultBest);
+            if (best == row.defaultBest) continue;
+            std::snprintf(value, sizeof value, kBestGridTimeFormat, best, n, n);
+            break;
+        }
+    } else if (const int best = store.getIntegerForKey(scoreKey(game), row.defaultBest);
+               best != row.defaultBest) {
+        std::snprintf(value, sizeof value, row.timed() ? kBestTimeFormat : "%d", best);
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, kBestLineFormat, value);
+    return line;
 }
 
 eng::PageView* CPlayLevels::pageView() const { return getChildByName<eng::PageView>("page"); }

@@ -3,6 +3,7 @@
 // second) and numbered page dots. A tile sets g_ePlayType and opens its game; the page shown last is
 // remembered in g_nLastPageIdx.
 
+#include <string>
 #include <vector>
 
 #include "engine/nodes/Layer.h"
@@ -29,6 +30,9 @@ public:
 
     int highlightedPage() const { return m_nCurPage; }
     const std::vector<eng::Sprite*>& pageDots() const { return m_vPages; }
+    // The line under a game's tile: "Best 120", "Best 42 s", "Best -" when there is none yet; the picture
+    // puzzle shows its largest grid that has a time.
+    static std::string bestText(int game);
 
 private:
     void onTouchEndedOnScreen(eng::Touch* touch);

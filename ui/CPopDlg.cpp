@@ -2,6 +2,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/AppGlobals.h"
+#include "app/Strings.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/AnimationGroup.h"
 #include "engine/core/Director.h"
@@ -17,6 +18,17 @@ namespace tg {
 namespace {
 constexpr float kSlideSeconds = 0.3f;
 constexpr int kBoxTag = 1;
+// A game's dialogs have a second row above the four buttons: resume and how-to, or the result.
+constexpr const char* kGameBoxFile = "my/btn/ti_shi_k2.jpg";
+constexpr const char* kExitBoxFile = "my/btn/ti_shi_k.jpg";
+constexpr float kRowGap = 12;
+// Where the result's lines rest, above the button row's top.
+constexpr float kReasonAbove = 20, kBestAbove = 51, kScoreAbove = 84;
+
+// Every child that slides with the dialog, in the order ExitPop moves them.
+constexpr const char* kSlidingChildren[] = {"home",      "refresh",  "music", "sound", "yes",
+                                            "no",        "resume",   "howto", "text",  "score_line",
+                                            "best_line", "new_best", "reason"};
 } // namespace
 
 CPopDlg* CPopDlg::createLayer() { return eng::createNode<CPopDlg>(); }
@@ -44,14 +56,15 @@ bool CPopDlg::init() {
     veil->setPosition(centre);
     addChild(veil, 0);
 
-    auto* box = eng::Sprite::create("my/btn/ti_shi_k.jpg");
+    const int kind = g_ePopType;
+    const bool gameDialog = kind >= kPopPause && kind <= kPopRecord;
+    auto* box = eng::Sprite::create(gameDialog ? kGameBoxFile : kExitBoxFile);
     eng::Size bs = box->getContentSize();
     addChild(box, 0, kBoxTag);
     if (bs.width > 0) box->setScaleX(viewW / bs.width);
     box->setPosition(viewW / 2, -2 - bs.height / 2);
     box->runAction(eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {viewW / 2, bs.height / 2})));
 
-    const int kind = g_ePopType;
     kind_ = kind;
     if (kind == kPopFailure || kind == kPopRecord) AdmobHelper::ShowAd_CY();
 
@@ -63,21 +76,29 @@ bool CPopDlg::init() {
     title->runAction(
         eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {viewW / 2, bs.height - 20})));
 
-    if (kind >= 0 && kind <= kPopRecord) {
+    if (gameDialog) {
         static const char* const files[4] = {"my/btn/home.png", "my/btn/refresh.png", "my/btn/music.png",
                                              "my/btn/sound.png"};
         static const char* const names[4] = {"home", "refresh", "music", "sound"};
         eng::Size b = eng::Sprite::create(files[0])->getContentSize();
         const int gap = static_cast<int>((g_designSize.width - 4 * b.width) / 5);
         for (int k = 0; k < 4; ++k)
-            addButton(files[k], names[k], g_vStart.x + gap + b.width / 2 + k * (gap + b.width), b.height, 2);
+            addButton(files[k], names[k], g_vStart.x + gap + b.width / 2 + k * (gap + b.width),
+                      15 + b.height / 2, 2);
+        if (kind == kPopPause) {
+            // Resume and how-to, a row above the four, centred as a pair.
+            const float rowY = 15 + b.height + kRowGap + b.height / 2;
+            const float half = (gap + b.width) / 2;
+            addButton("my/btn/resume.png", "resume", viewW / 2 - half, rowY, 2);
+            addButton("my/btn/howto.png", "howto", viewW / 2 + half, rowY, 2);
+        }
         scheduleOnce([this](float dt) { InitSoundState(dt); }, 0, "InitSoundState");
     } else {
         eng::Size b = eng::Sprite::create("my/btn/yes.png")->getContentSize();
         const int gap = static_cast<int>((g_designSize.width - 2 * b.width) / 3);
         float x = g_vStart.x + gap + b.width / 2;
-        addButton("my/btn/yes.png", "yes", x, b.height, 1);
-        addButton("my/btn/no.png", "no", x + gap + b.width, b.height, 1);
+        addButton("my/btn/yes.png", "yes", x, 15 + b.height / 2, 1);
+        addButton("my/btn/no.png", "no", x + gap + b.width, 15 + b.height / 2, 1);
     }
 
     target_ = nullptr;
@@ -95,12 +116,43 @@ bool CPopDlg::init() {
 
 void CPopDlg::onEnter() { Layer::onEnter(); }
 
-void CPopDlg::addButton(const char* file, const char* name, float x, float bh, int z) {
+void CPopDlg::addButton(const char* file, const char* name, float x, float restY, int z) {
     auto* button = eng::Button::create(file);
+    const float bh = button->getContentSize().height;
     button->setPosition(x, -2 - bh / 2);
     button->addTouchEventListener([this](eng::Node* s, eng::Widget::TouchEventType t) { touchEvent(s, t); });
     addChild(button, z, name);
-    button->runAction(eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {x, 15 + bh / 2})));
+    button->runAction(eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {x, restY})));
+}
+
+eng::Label* CPopDlg::addLine(const std::string& text, const char* name, float x, float y, float size,
+                             eng::Color3B colour, float width) {
+    auto* label = eng::Label::createWithTTF(text, kFontFile, size, {width, size + 8},
+                                            eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    label->setColor(colour);
+    label->setPosition(x, -2 - (size + 8) / 2);
+    addChild(label, 2, name);
+    label->runAction(eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {x, y})));
+    return label;
+}
+
+void CPopDlg::addResultLines(const ResultLines& lines) {
+    const float viewW = g_viewSize.width;
+    eng::Node* home = getChildByName("home");
+    const float rowTop = 15 + (home ? home->getContentSize().height : 84);
+    addLine(lines.score, "score_line", viewW / 2, rowTop + kScoreAbove, 30, {255, 255, 255}, viewW);
+    addLine(lines.best, "best_line", viewW / 2, rowTop + kBestAbove, 24, {210, 237, 226}, viewW);
+    if (!lines.reason.empty())
+        addLine(lines.reason, "reason", viewW / 2, rowTop + kReasonAbove, 22, {255, 196, 226}, viewW);
+    // A stamp beside the score, leaning like one pressed by hand.
+    if (lines.newBest)
+        addLine(kNewBestText, "new_best", viewW / 2 + 145, rowTop + kScoreAbove, 24, {255, 214, 64}, 150)
+            ->setRotation(-8);
+}
+
+float CPopDlg::boxHeight() const {
+    eng::Node* box = getChildByTag(kBoxTag);
+    return box ? box->getContentSize().height : 0;
 }
 
 void CPopDlg::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
@@ -142,7 +194,7 @@ void CPopDlg::ExitPop() {
         float h = box->getContentSize().height;
         group.run(box, eng::EaseBackOut::create(eng::MoveTo::create(kSlideSeconds, {viewW / 2, -2 - h / 2})));
     }
-    for (const char* name : {"home", "refresh", "music", "sound", "yes", "no", "text"}) {
+    for (const char* name : kSlidingChildren) {
         eng::Node* n = getChildByName(name);
         if (!n) continue;
         group.run(n, eng::EaseBackOut::create(eng::MoveTo::create(

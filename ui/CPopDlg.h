@@ -7,11 +7,16 @@
 // (closeOn).
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/AppGlobals.h"
 #include "engine/nodes/Layer.h"
 #include "engine/widgets/Widget.h"
+
+namespace eng {
+class Label;
+} // namespace eng
 
 namespace tg {
 
@@ -61,8 +66,23 @@ public:
     // Title of a kind ("" for kinds past the table).
     static const char* titleFor(int kind);
 
+    // How the game went, under the result dialog's title: labels "score_line", "best_line", "reason" and,
+    // for a new best, "new_best". An empty reason adds no label.
+    struct ResultLines {
+        std::string score;
+        std::string best;
+        std::string reason;
+        bool newBest = false;
+    };
+    void addResultLines(const ResultLines& lines);
+    // Height of the box at the bottom (what of the screen it covers once it has slid in).
+    float boxHeight() const;
+
 private:
-    void addButton(const char* file, const char* name, float x, float bh, int z);
+    // Slides up from under the bottom edge to rest with its centre at `restY`.
+    void addButton(const char* file, const char* name, float x, float restY, int z);
+    eng::Label* addLine(const std::string& text, const char* name, float x, float y, float size,
+                        eng::Color3B colour, float width);
 
     void* target_ = nullptr;
     Callback callback_;

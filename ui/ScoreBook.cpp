@@ -6,7 +6,7 @@ namespace tg {
 
 ScoreBook::ScoreBook(const GameRow& row, int storedBest)
     : timed_(row.timed()), countDown_(row.countDown), best_(storedBest),
-      bestAtStart_(static_cast<float>(storedBest)) {}
+      bestAtStart_(static_cast<float>(storedBest)), shownBest_(bestAtStart_) {}
 
 bool ScoreBook::addPoints(int points) {
     if (timed_) return false;
@@ -26,6 +26,7 @@ bool ScoreBook::countUp(float dt) {
     const float target = static_cast<float>(score_);
     if (step_ > 0 && shown_ < target) {
         shown_ = std::min(target, shown_ + 2 * dt * step_);
+        shownBest_ = std::max(shownBest_, shown_);
         return true;
     }
     if (countDown_ && step_ < 0 && shown_ > target) {

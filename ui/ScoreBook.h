@@ -35,6 +35,9 @@ public:
     int best() const { return best_; }
     float displayed() const { return shown_; }
     float bestAtStart() const { return bestAtStart_; }
+    // The panel's best: the best at the start until the displayed score passes it, then that score, so
+    // a best beaten during play counts up with it (and stays when the score falls back).
+    float shownBest() const { return shownBest_; }
     float elapsed() const { return elapsed_; }
     int elapsedWholeSeconds() const { return static_cast<int>(elapsed_); }
     void setElapsed(float seconds) { elapsed_ = seconds; }
@@ -48,6 +51,7 @@ private:
     float step_ = 0;     // points still to count when the count-up started
     float shown_ = 0;
     float bestAtStart_;
+    float shownBest_;
     float elapsed_ = 0;
 };
 

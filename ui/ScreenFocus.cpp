@@ -1,5 +1,6 @@
 #include "ui/ScreenFocus.h"
 
+#include "ui/CHowToCard.h"
 #include "ui/CPopDlg.h"
 
 namespace tg {
@@ -12,7 +13,10 @@ eng::Widget* focusNamed(const std::vector<eng::Widget*>& order, const std::strin
 
 eng::FocusRing* attachScreenFocus(eng::Node* screen, eng::FocusRing::Scope scope, FirstFocus first) {
     eng::FocusRing::Rules rules;
-    rules.isDialog = [](const eng::Node* n) { return dynamic_cast<const CPopDlg*>(n) != nullptr; };
+    // The how-to card is a dialog too: its one button takes the focus while it is up.
+    rules.isDialog = [](const eng::Node* n) {
+        return dynamic_cast<const CPopDlg*>(n) != nullptr || dynamic_cast<const CHowToCard*>(n) != nullptr;
+    };
     rules.isLeaving = [](const eng::Node* n) {
         auto* dlg = dynamic_cast<const CPopDlg*>(n);
         return dlg && (dlg->isLeaving() || dlg->getTag() == kPopLeavingTag);
@@ -23,6 +27,7 @@ eng::FocusRing* attachScreenFocus(eng::Node* screen, eng::FocusRing::Scope scope
                 if (eng::Widget* w = focusNamed(order, name)) return w;
             return nullptr;
         }
+        if (dynamic_cast<const CHowToCard*>(dialog)) return focusNamed(order, "howto_start");
         return first ? first(order) : nullptr;
     };
     return eng::FocusRing::attachTo(screen, scope, std::move(rules));

@@ -41,14 +41,40 @@ ICONS = {
              '<path d="M54 26 Q64 26 62 35 Q60 42 53 42" fill="none" stroke-width="3.5"/>'
              '<rect x="39" y="49" width="6" height="8" stroke-width="0"/>'
              '<rect x="31" y="56" width="22" height="7" rx="2" stroke-width="0"/>'),
+    "pause": ("#ff4f7b",
+              '<rect x="28" y="24" width="10" height="36" rx="3" stroke-width="0"/>'
+              '<rect x="46" y="24" width="10" height="36" rx="3" stroke-width="0"/>'),
+    "resume": ("#27b04f",
+               '<path d="M33 23 L62 42 L33 61 Z" stroke-width="5" stroke-linejoin="round"/>'),
+    "howto": ("#2fa8e6",
+              '<path d="M31 33 Q31 20 42 20 Q54 20 54 31 Q54 38 47 42 Q43 45 43 50 L43 52" fill="none" '
+              'stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
+              '<circle cx="43" cy="63" r="5" stroke-width="0"/>'),
 }
 
+# Drawn smaller than the dialog's buttons (the score panel's button), but from the same icon.
+SMALL_ICONS = {"pause": 60}
 
-def icon_button(name):
+
+def icon_button(name, size=84):
     base, shape = ICONS[name]
-    doc = Doc(84, 84)
+    doc = Doc(size, size)
+    doc.add('<g transform="scale(%s)">' % fmt(size / 84.0))
     round_button(doc, 42, 41, 39, base)
     glyph(doc, shape, base)
+    doc.add('</g>')
+    return doc.svg()
+
+
+def finger():
+    """The fingertip of the how-to cards: a soft white touch with a plum ring."""
+    doc = Doc(48, 48)
+    sh = doc.blur(2.0)
+    doc.add('<circle cx="24" cy="26" r="18" fill="%s" opacity="0.35" filter="%s"/>' % (INK, sh))
+    face = doc.lin([(0, "#ffffff"), (1, "#f1d6ff")])
+    doc.add('<circle cx="24" cy="24" r="17" fill="%s" fill-opacity="0.85" stroke="%s" stroke-width="3"/>' % (
+        face, INK))
+    doc.add('<circle cx="24" cy="24" r="7" fill="#ff5c9d" opacity="0.8"/>')
     return doc.svg()
 
 
@@ -331,30 +357,33 @@ def score_panel():
     return doc.svg()
 
 
-def dialog_box():
-    doc = Doc(450, 180)
+def dialog_box(h=180, w=450):
+    """The dialog's box: a candy rim and a title ribbon along the top, a framed body below."""
+    doc = Doc(w, h)
     body = doc.lin([(0, "#4b2a8e"), (1, "#26104f")])
-    doc.add('<rect width="450" height="180" fill="%s"/>' % body)
+    doc.add('<rect width="%d" height="%d" fill="%s"/>' % (w, h, body))
     stripes = doc.raw_def("p", '<pattern id="{id}" width="18" height="8" patternUnits="userSpaceOnUse" '
                                'patternTransform="skewX(-35)"><rect width="18" height="8" fill="#ffffff"/>'
                                '<rect width="9" height="8" fill="#ff5c9d"/></pattern>')
-    doc.add('<rect width="450" height="7" fill="url(#%s)"/>' % stripes)
+    doc.add('<rect width="%d" height="7" fill="url(#%s)"/>' % (w, stripes))
     ribbon = doc.lin([(0, "#6a3fc0"), (1, "#4b2a8e")])
-    doc.add('<rect x="0" y="7" width="450" height="34" fill="%s"/>' % ribbon)
-    doc.add('<rect x="0" y="41" width="450" height="2" fill="#ffffff" opacity="0.18"/>')
+    doc.add('<rect x="0" y="7" width="%d" height="34" fill="%s"/>' % (w, ribbon))
+    doc.add('<rect x="0" y="41" width="%d" height="2" fill="#ffffff" opacity="0.18"/>' % w)
     gloss = doc.lin([(0, "#ffffff", 0.25), (1, "#ffffff", 0)])
-    doc.add('<rect x="0" y="7" width="450" height="16" fill="%s"/>' % gloss)
+    doc.add('<rect x="0" y="7" width="%d" height="16" fill="%s"/>' % (w, gloss))
     for x, y, r in [(30, 70, 16), (420, 60, 12), (380, 150, 20), (70, 160, 10), (225, 120, 40)]:
-        doc.add('<circle cx="%d" cy="%d" r="%d" fill="#ffffff" opacity="0.05"/>' % (x, y, r))
-    doc.add('<rect x="6" y="48" width="438" height="126" rx="18" fill="none" stroke="#ffffff" stroke-opacity="0.2" '
-            'stroke-width="2"/>')
+        doc.add('<circle cx="%d" cy="%d" r="%d" fill="#ffffff" opacity="0.05"/>' % (x * w / 450, y * h / 180, r))
+    doc.add('<rect x="6" y="48" width="%d" height="%d" rx="18" fill="none" stroke="#ffffff" stroke-opacity="0.2" '
+            'stroke-width="2"/>' % (w - 12, h - 54))
     return doc.svg()
 
 
 def pictures():
     out = {}
     for name in ICONS:
-        out["btn/%s.png" % name] = (84, 84, icon_button(name))
+        size = SMALL_ICONS.get(name, 84)
+        out["btn/%s.png" % name] = (size, size, icon_button(name, size))
+    out["btn/finger.png"] = (48, 48, finger())
     out["btn/yes.png"] = (100, 60, word_button("YES", "#27b04f"))
     out["btn/no.png"] = (100, 60, word_button("NO", "#ec3a4c"))
     out["btn/play.png"] = (200, 76, play_button())
@@ -378,4 +407,7 @@ def pictures():
     out["btn/qiu_gan.png"] = (12, 320, cue_stick())
     out["btn/score.png"] = (450, 150, score_panel())
     out["btn/ti_shi_k.jpg"] = (450, 180, dialog_box())
+    # The game's dialogs: the same box with room for a second row (resume and how-to, or the result).
+    out["btn/ti_shi_k2.jpg"] = (450, 250, dialog_box(250))
+    out["btn/card.jpg"] = (400, 440, dialog_box(440, 400))
     return out

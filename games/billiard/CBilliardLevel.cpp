@@ -321,7 +321,7 @@ void CBilliardLevel::CheckStop(float) {
     unschedule(kCheckStopKey);
     if (isGameOver()) return; // the clock ran out while the balls rolled
     if (m_vBalls.empty()) {
-        endGame();
+        endGame(EndReason::BallsPotted);
         return;
     }
     backToAiming();

@@ -480,10 +480,10 @@ void CBubbleLevel::landBeside(eng::Node* shot, eng::Node* hit) {
     const eng::Vec2 p = shot->getPosition();
     const int cell = m_grid.snapBeside(hitCell, {p.x, p.y});
     if (cell == bubble::kNoCell) {
-        endGame(); // nowhere to rest
+        endGame(EndReason::BubblesLine); // nowhere to rest
         return;
     }
-    if (cell > bubble::kLastSafeCell) endGame();
+    if (cell > bubble::kLastSafeCell) endGame(EndReason::BubblesLine);
     placeShot(shot, cell);
 }
 
@@ -607,7 +607,7 @@ void CBubbleLevel::insertRow() {
         if (auto it = m_mapPP.find(from); it != m_mapPP.end()) dropBubble(it->second);
     m_mapPP = std::move(table);
     batchGrid();
-    if (push.overflow) endGame();
+    if (push.overflow) endGame(EndReason::BubblesLine);
 }
 
 } // namespace tg

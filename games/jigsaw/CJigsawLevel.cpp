@@ -221,7 +221,7 @@ void CJigsawLevel::finishSequence() {
     eng::AnimationGroup group([this] {
         if (auto* p = getChildByName("preview")) p->removeFromParent();
         if (auto* f = getChildByName("line_temp")) f->removeFromParent();
-        endGame();
+        endGame(EndReason::PictureWhole);
     });
     if (board) {
         const float y = g_viewSize.height - panelHeight() - board->getContentSize().height / 2;

@@ -233,7 +233,7 @@ TapOutcome CLinkLevel::tapCell(int cell) {
         if (m_model.tileCount() > 0)
             CheckLinkDie();
         else
-            endGame();
+            endGame(EndReason::PairsLinked);
         break;
     default: break;
     }

@@ -141,7 +141,7 @@ void CSnakeLevel::CreateFood() {
     if (freeCount == 0) {
         // The snake fills the field: nothing left to eat, the game is won and over.
         m_pFood = nullptr;
-        endGame();
+        endGame(EndReason::FieldFull);
         return;
     }
     const int i = randomBelow(freeCount);
@@ -159,9 +159,9 @@ void CSnakeLevel::gameTick(float dt) {
     }
 }
 
-void CSnakeLevel::crash(int burstCell) {
+void CSnakeLevel::crash(int burstCell, EndReason reason) {
     if (eng::ParticleSystem* burst = cellParticles(burstCell)) burst->resetSystem();
-    endGame();
+    endGame(reason);
 }
 
 void CSnakeLevel::SnakeMove() {
@@ -169,10 +169,10 @@ void CSnakeLevel::SnakeMove() {
     const SnakeModel::Step step = m_model->step();
     switch (step.outcome) {
     case SnakeModel::Outcome::Waiting: return;
-    case SnakeModel::Outcome::HitBorder: crash(step.from); return;
+    case SnakeModel::Outcome::HitBorder: crash(step.from, EndReason::HitWall); return;
     case SnakeModel::Outcome::HitSelf:
         PlaySoundAndMusic(kSoundHit);
-        crash(step.from);
+        crash(step.from, EndReason::HitSelf);
         return;
     case SnakeModel::Outcome::Ate: PlaySoundAndMusic(kSoundClick); break;
     case SnakeModel::Outcome::Moved: break;

@@ -62,8 +62,8 @@ protected:
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
-    void faceHead();           // turns the head picture to the way it goes
-    void crash(int burstCell); // bursts where the head was, and the game ends
+    void faceHead();                             // turns the head picture to the way it goes
+    void crash(int burstCell, EndReason reason); // bursts where the head was, and the game ends
     eng::Sprite* makeCellSprite(const std::string& file, int cell, int zOrder, const std::string& name);
 
     std::unique_ptr<SnakeModel> m_model;

@@ -156,7 +156,7 @@ void CStickLevel::landed() {
         eng::EaseBounceOut::create(eng::RotateTo::create(kFallSeconds, m_model->hangAngle())),
         eng::CallFunc::create([this] {
             m_input.locked = false;
-            endGame();
+            endGame(EndReason::StickMissed);
         })));
 }
 

@@ -221,7 +221,7 @@ void CTetrisLevel::CreateFangKuai() {
     const int offset = TetrisModel::hasOffset(type) ? drawInt(0, 1) : 0;
     if (!m_model->spawn(type, colour, offset)) {
         // The stack reaches into the birth rows: no room for the piece.
-        endGame();
+        endGame(EndReason::StackTop);
         return;
     }
     for (int cell : m_model->piece()) {
@@ -343,7 +343,7 @@ void CTetrisLevel::moveCandies(const std::vector<TetrisModel::CellMove>& moves, 
 
 void CTetrisLevel::CheckGameOver() {
     switch (m_model->afterSettling()) {
-    case TetrisModel::Next::GameOver: endGame(); return;
+    case TetrisModel::Next::GameOver: endGame(EndReason::StackTop); return;
     case TetrisModel::Next::NewPiece: CreateFangKuai(); return;
     case TetrisModel::Next::Raise: raiseStack(); return;
     }

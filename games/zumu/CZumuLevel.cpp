@@ -285,7 +285,7 @@ void CZumuLevel::gameTick(float dt) {
     }
     const ZumuChain::Tick t = m_chain->tick(dt, score());
     if (t.ended) {
-        endGame();
+        endGame(EndReason::ChainHole);
         return;
     }
     if (!t.stepped) return;
@@ -528,7 +528,7 @@ void CZumuLevel::UpdateFaShe(float dt) {
     syncMarbles();
     if (ended) {
         unschedule(kPushKey);
-        endGame();
+        endGame(EndReason::ChainHole);
     }
 }
 
@@ -536,7 +536,7 @@ void CZumuLevel::commitSlot(eng::Sprite* shot) {
     unschedule(kPushKey);
     switch (m_chain->commit()) {
     case ZumuChain::Commit::Refused: return;
-    case ZumuChain::Commit::Ended: endGame(); return;
+    case ZumuChain::Commit::Ended: endGame(EndReason::ChainHole); return;
     case ZumuChain::Commit::Done: break;
     }
     syncMarbles();

@@ -112,6 +112,9 @@ public:
     explicit Driver(const HostOptions& options) : runtime_(options.runtime) {
         // The store is the script's from the first line on: `set` and `store` before `launch` use it too.
         eng::UserDefault::getInstance().setFilePath(options.runtime.storePath);
+        // A fresh store starts past the how-to cards, as the tests' does; `set howto_N false` brings one
+        // back.
+        if (!options.storeGiven) tg::MarkHowToSeen();
     }
 
     // One command line to one answer line.

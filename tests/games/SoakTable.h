@@ -46,13 +46,13 @@ std::string suggestLink(eng::Node* layer);
 std::string checkBubble(eng::Node* layer);
 std::string suggestBubble(eng::Node* layer);
 // tests/games/match/match_soak.cpp
-// A match game whose bar fills in 30 s and is not pushed back by points, so the soak sees several ends.
+// A match game whose bar fills in 15 s and is not pushed back by points, so the soak sees several ends.
 eng::Scene* soakMatchScene();
 std::string checkMatch(eng::Node* layer);
 std::string suggestMatch(eng::Node* layer);
 
 // tests/games/line/line_soak.cpp
-// A line game whose bar fills in 30 s and is not pushed back by points, so the soak sees several ends.
+// A line game whose bar fills in 15 s and is not pushed back by points, so the soak sees several ends.
 eng::Scene* soakLineScene();
 std::string checkLine(eng::Node* layer);
 std::string suggestLine(eng::Node* layer);

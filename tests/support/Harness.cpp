@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/AppGlobals.h"
 #include "engine/core/Director.h"
 #include "engine/core/UserDefault.h"
 #include "engine/nodes/TransitionScene.h"
@@ -42,7 +43,7 @@ eng::RuntimeOptions Harness::runtimeOptions(const HarnessOptions& o, const std::
 Harness::Harness(HarnessOptions options)
     : tempDir_(makeTempDir()),
       storePath_(options.storePath.empty() ? tempDir_ + "/store.txt" : options.storePath),
-      runtime_(runtimeOptions(options, storePath_)) {
+      runtime_(runtimeOptions(options, storePath_)), howToSeen_(options.howToSeen) {
     eng::HostBridge::getInstance().setCatchAll([this](const eng::HostCall& c) {
         std::lock_guard<std::mutex> lock(hostMutex_);
         hostCalls_.push_back(c);
@@ -59,7 +60,10 @@ Harness::~Harness() {
     }
 }
 
-void Harness::launch() { ASSERT_TRUE(runtime_.launch()) << "the application did not launch"; }
+void Harness::launch() {
+    ASSERT_TRUE(runtime_.launch()) << "the application did not launch";
+    if (howToSeen_) tg::MarkHowToSeen(); // the launch opened the store
+}
 
 eng::Scene* Harness::scene() const {
     eng::Scene* s = eng::Director::getInstance()->getRunningScene();

@@ -20,6 +20,9 @@ struct HarnessOptions {
     uint64_t seed = 1;
     // Reuse a store file (to test what survives a restart); empty: a fresh temporary one.
     std::string storePath;
+    // Every game's how-to card counts as shown already, so a test starts in the game itself; false
+    // leaves the store as a new player's.
+    bool howToSeen = true;
 };
 
 class Harness {
@@ -65,6 +68,7 @@ private:
     std::string tempDir_;
     std::string storePath_;
     eng::Runtime runtime_;
+    bool howToSeen_;
     mutable std::mutex hostMutex_;
     std::vector<eng::HostCall> hostCalls_;
 };

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(FrameTest, TwoScoresInOneFrameCountUpFromTheLastInHalfASecond) {
     auto* level = start(points());
-    EXPECT_EQ(scoreText(), "0 / 0");
+    EXPECT_EQ(scoreText(), "0 / -") << "no best yet";
     level->AddScoreAction(10);
     level->AddScoreAction(10);
     EXPECT_EQ(level->score(), 20);
@@ -68,7 +68,7 @@ TEST_F(FrameTest, TwoScoresInOneFrameCountUpFromTheLastInHalfASecond) {
     EXPECT_GT(level->displayedScore(), 10);
     h->advance(0.5f);
     EXPECT_FLOAT_EQ(level->displayedScore(), 20);
-    EXPECT_EQ(scoreText(), "20 / 0") << "the second number is the best at the start";
+    EXPECT_EQ(scoreText(), "20 / 20") << "a best beaten during play follows the score";
 }
 
 TEST_F(FrameTest, ABeatenBestIsStoredAtOnceAndTheEndSaysNewRecord) {
@@ -80,7 +80,7 @@ TEST_F(FrameTest, ABeatenBestIsStoredAtOnceAndTheEndSaysNewRecord) {
     level->AddScoreAction(60);
     EXPECT_EQ(store().getIntegerForKey("score_6", 0), 60);
     h->advance(0.6f);
-    EXPECT_EQ(scoreText(), "60 / 50");
+    EXPECT_EQ(scoreText(), "60 / 60");
     h->clearHostCalls();
     level->end();
     EXPECT_EQ(tg::g_ePopType, tg::kPopRecord);
@@ -116,7 +116,7 @@ TEST_F(FrameTest, TimedGamesStoreWholeSecondsOnlyWhenFaster) {
 TEST_F(FrameTest, TimedPanelShowsRunningSeconds) {
     start(timed());
     h->advance(2.5f);
-    EXPECT_EQ(scoreText(), "2 / 99999");
+    EXPECT_EQ(scoreText(), "2 / -") << "no time yet";
 }
 
 TEST_F(FrameTest, PauseDialogAndTheThreeQuickBackPresses) {
@@ -274,18 +274,18 @@ TEST_P(FrameRowTest, TheFrameFollowsItsRow) {
 
     if (row.timed()) {
         h->advance(3.2f);
-        EXPECT_EQ(scoreText(), "3 / 99999");
+        EXPECT_EQ(scoreText(), "3 / -");
         level->end();
         EXPECT_EQ(store().getIntegerForKey(level->scoreKeyName(), 0), 3);
         return;
     }
     level->AddScoreAction(30);
     h->advance(0.6f);
-    EXPECT_EQ(scoreText(), "30 / 0");
+    EXPECT_EQ(scoreText(), "30 / 30");
     if (row.countDown) {
         level->AddScoreAction(-10);
         h->advance(0.6f);
-        EXPECT_EQ(scoreText(), "20 / 0");
+        EXPECT_EQ(scoreText(), "20 / 30") << "the best reached stays";
     }
     level->end();
     EXPECT_EQ(tg::g_ePopType, tg::kPopRecord);

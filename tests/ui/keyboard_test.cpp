@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGlobals.h"
 #include "engine/core/Director.h"
+#include "engine/core/UserDefault.h"
 #include "engine/platform/DesktopLoop.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/FocusRing.h"
@@ -237,7 +239,9 @@ TEST_P(KeyboardGames, FromTheMenuIntoTheGameThroughAMoveAndBackWithoutATouch) {
     key(KeyCode::KEY_BACK); // pause
     ASSERT_TRUE(l->isPaused());
     h->step(30);
-    EXPECT_EQ(focusedName(), "home");
+    EXPECT_EQ(focusedName(), "resume");
+    for (int k = 0; k < 8 && focusedName() != "home"; ++k) key(KeyCode::KEY_TAB);
+    ASSERT_EQ(focusedName(), "home");
     key(KeyCode::KEY_ENTER);
     ASSERT_TRUE(waitFor("CPlayLevels"));
     key(KeyCode::KEY_BACK);
@@ -265,6 +269,25 @@ TEST_F(KeyboardTest, EnterOnAResultDialogRefreshesTheGame) {
     ASSERT_NE(level(), nullptr);
     EXPECT_NE(level(), l) << "a new game";
     EXPECT_FALSE(level()->isGameOver());
+}
+
+TEST_F(KeyboardTest, AGamesFirstHowToCardTakesTheFocusAndEnterStartsTheGame) {
+    eng::UserDefault::getInstance().setBoolForKey(tg::howToKey(tg::kGameSnake), false);
+    toGameSelect();
+    for (int k = 0; k < tg::kGameSnake; ++k) key(KeyCode::KEY_TAB);
+    key(KeyCode::KEY_ENTER);
+    h->step(60);
+    while (h->inTransition()) h->step(1);
+    tg::CLevelFrame* l = level();
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(l->getChildByName("howto_card"), nullptr);
+    EXPECT_FALSE(l->isPlaying());
+    h->step(2);
+    EXPECT_EQ(focusedName(), "Play") << "the card's howto_start";
+    key(KeyCode::KEY_ENTER);
+    h->step(2);
+    EXPECT_EQ(l->getChildByName("howto_card"), nullptr);
+    EXPECT_TRUE(l->isPlaying());
 }
 
 TEST_F(KeyboardTest, AVirtualControllerPlaysAGameAndPausesItWithStart) {

@@ -174,6 +174,10 @@ def run(site, app, work):
 
         browser.touch(*centre(snake_box))
         page.settle(2)
+        # A new player's first Snake opens on its how-to card: back starts the game, back again pauses
+        # (the driver's fresh store starts past the cards).
+        browser.key("Escape", "Escape", 27)
+        page.settle(0.5)
         browser.key("Escape", "Escape", 27)
         page.settle(1.5)
         expect_same("a touch opens Snake and the back key pauses it", browser.screenshot(), pause_ref,

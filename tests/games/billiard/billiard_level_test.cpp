@@ -95,7 +95,7 @@ TEST_F(BilliardLevelTest, OpensFromItsTileOnTheSecondPageWithAPhysicsWorld) {
     EXPECT_EQ(tg::g_ePlayType, tg::kGameBilliard);
     EXPECT_EQ(level()->scoreKeyName(), "score_9");
     EXPECT_NE(h->scene()->getPhysicsWorld(), nullptr);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "0 / 99999");
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "0 / -");
 }
 
 class BilliardLayout : public BilliardLevelTest, public ::testing::WithParamInterface<eng::Size> {};

@@ -265,7 +265,7 @@ TEST_F(BubbleLevelTest, AShotJoiningTwoOfItsColourBurstsAllThreeScoresEighteenWi
     EXPECT_EQ(l->bubbleTable().size(), 10u);
     EXPECT_TRUE(l->trailTable().empty());
     h->advance(0.5f);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "18 / 0");
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "18 / 18");
 }
 
 TEST_F(BubbleLevelTest, AShotBesideOneOfItsColourRestsOnItsCellAndScoresNothing) {

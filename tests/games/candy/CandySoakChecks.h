@@ -14,12 +14,12 @@
 
 namespace soak {
 
-// A candy game whose bar fills in 30 s of play and is not pushed back by points, so that a player who
+// A candy game whose bar fills in 15 s of play and is not pushed back by points, so that a player who
 // always finds a line or chain still reaches the end and the soak's frames see several games. `Scene`
 // makes a new one ("refresh").
 template <class Level, eng::Scene* (*Scene)()> class FastBar : public Level {
 public:
-    static constexpr float kExtraBarSpeed = 5;
+    static constexpr float kExtraBarSpeed = 11;
 
 protected:
     void gameTick(float dt) override {

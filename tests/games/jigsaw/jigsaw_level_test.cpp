@@ -147,7 +147,7 @@ TEST_F(JigsawTest, TheTileOpensTheSetUpOnThreeByThreeAndTheBuiltInPictureEvenAft
     EXPECT_EQ(l->gridSize(), 3);
     EXPECT_EQ(l->pictureUsed(), tg::kBuiltInPicture);
     EXPECT_EQ(l->scoreKeyName(), "score_7_3");
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "0 / 99999");
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "0 / -");
 }
 
 TEST_F(JigsawTest, StartTakesTheChosenSize) {
@@ -410,7 +410,7 @@ TEST_F(JigsawTest, TheSolvingSlideGrowsTheLastTileRaisesTheBoardAndStoresTheTime
     EXPECT_GT(l->elapsed(), 42.65f) << "the clock runs through the sequence";
     EXPECT_EQ(store().getIntegerForKey("score_7_3", 0), 42);
     EXPECT_EQ(store().getIntegerForKey("score_7_4", -1), -1) << "each size keeps its own best";
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "42 / 99999");
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "42 / -");
 
     // "refresh": the same size and picture, a new deal; "home" then goes to the game select.
     h->advance(0.5f);

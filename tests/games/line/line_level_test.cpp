@@ -212,7 +212,7 @@ TEST_F(LineLevelTest, AChainOfTwoCosts11NeverBelowZeroAndPushesTheBarOn) {
     h->step(1);
     EXPECT_GT(l->displayedScore(), 7) << "the panel counts down";
     h->advance(0.5f);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "7 / 0");
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "7 / 18") << "the best reached stays";
 }
 
 TEST_F(LineLevelTest, ASingleCandyIsReleasedUnchangedAndACancelledTouchDropsTheChain) {

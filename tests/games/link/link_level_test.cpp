@@ -90,7 +90,7 @@ TEST_F(LinkLevelTest, OpensFromItsTileOnTheGameSelectAndTheClockRuns) {
     EXPECT_EQ(tg::g_ePlayType, tg::kGameLink);
     EXPECT_EQ(level()->scoreKeyName(), "score_2");
     h->advance(3.05f);
-    EXPECT_EQ(panelText(), "3 / 99999");
+    EXPECT_EQ(panelText(), "3 / -");
 }
 
 TEST_F(LinkLevelTest, TheBoardSitsUnderThePanelAndTheTilesFlyInToTheirCells) {

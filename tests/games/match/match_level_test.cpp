@@ -142,7 +142,8 @@ TEST_F(MatchLevelTest, LinesOfTheFirstBoardClearThemselvesScoreAndRefill) {
     ASSERT_TRUE(settle());
     EXPECT_TRUE(l->model().linesOnBoard().empty());
     h->advance(0.5f);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), std::to_string(l->score()) + " / 0");
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(),
+              std::to_string(l->score()) + " / " + std::to_string(l->score()));
 }
 
 TEST_F(MatchLevelTest, ABombInTheBottomRowClearsTheRowAndItsColumnFor221) {

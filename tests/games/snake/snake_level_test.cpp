@@ -205,7 +205,7 @@ TEST_F(SnakeLevelTest, EatingScoresTenGrowsByTheEatenCandyAndLaysANewOne) {
     h->step(1);
     EXPECT_LT(l->displayedScore(), 10) << "the panel counts up";
     h->advance(0.5f);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "10 / 0");
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "10 / 10");
 }
 
 struct HitCase {

@@ -135,7 +135,7 @@ TEST_P(StickLayout, PillarsStandOnTheBottomAndTheWalkerOnTheStickAtTheLeftEdge) 
     EXPECT_NEAR((minY + maxY) / 2, 199, 1e-3) << "just below the pillar tops";
     EXPECT_NEAR(minX, 0, 1.01f);
     EXPECT_NEAR(maxX, viewW, 1.01f);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "0 / 0");
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "0 / -");
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, StickLayout,
@@ -248,7 +248,7 @@ TEST_F(StickLevelTest, ACrossingScoresTenAndTheNextStickStartsWhereTheWalkerLand
     EXPECT_GT(at(l->stick()), at(node("qiang1"))) << "drawn over the pillars";
     EXPECT_GT(at(l->stick()), at(node("qiang2"))) << "drawn over the pillars";
     h->advance(0.5f);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "10 / 0") << "counted up";
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "10 / 10") << "counted up";
 
     ASSERT_NO_FATAL_FAILURE(cross());
     EXPECT_EQ(l->score(), 20);
@@ -303,7 +303,8 @@ TEST_F(StickLevelTest, TwoCrossingsThenAMissEndWithANewRecordAndRefreshStartsAga
     EXPECT_EQ(tg::g_ePopType, tg::kPopRecord);
     EXPECT_EQ(store().getIntegerForKey("score_8", 0), 20);
     h->advance(0.5f);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "20 / 10") << "the best at start";
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), "20 / 20")
+        << "the beaten best follows the score";
     h->clearSounds();
     h->key(6);
     EXPECT_EQ(clicks(), 0) << "keys are silent, and ignored once over";

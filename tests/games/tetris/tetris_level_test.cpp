@@ -339,7 +339,8 @@ TEST_P(TetrisClears, FullRowsBurstScoreOnceAndTheRestDrops) {
     }
     expectWellMatchesModel();
     h->advance(0.5f);
-    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(), std::to_string(c.points) + " / 0");
+    EXPECT_EQ(h->find<eng::Label>("score/sub_score")->getString(),
+              std::to_string(c.points) + " / " + std::to_string(c.points));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TetrisClears,
