@@ -22,8 +22,8 @@
 #include <string_view>
 
 #include "app/GameTable.h"
-#include "engine/events/Event.h"
 #include "app/Strings.h"
+#include "engine/events/Event.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "ui/CPopDlg.h"
