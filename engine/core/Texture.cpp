@@ -89,7 +89,7 @@ std::string TextureCache::variantName(const std::string& path, int variant) {
 int TextureCache::currentVariant() const {
     float ppu = 1;
     if (const GLView* view = Director::getInstance()->getOpenGLView())
-        ppu = std::max(view->getScaleX(), view->getScaleY());
+        ppu = std::max(view->getScaleX(), view->getScaleY()) * view->getDrawScale();
     return chooseVariant(ppu, maxVariant_);
 }
 

@@ -79,6 +79,11 @@ public:
 
     // Pixels of the default framebuffer; 0 x 0 (the default) uses the GLView's frame size.
     void setDrawableSize(int widthPixels, int heightPixels);
+    // Where in the default framebuffer the frame is drawn (GL pixels, rows from the bottom): a window of
+    // another size than the frame draws it straight into its letterbox rectangle, the fit policy's scale
+    // applied to the drawing; a whole frame also clears the bars around it. 0 x 0 (the default): the
+    // whole drawable.
+    void setFrameViewport(int x, int y, int widthPixels, int heightPixels);
     int getTargetWidth() const { return targetW_; }
     int getTargetHeight() const { return targetH_; }
 
@@ -145,7 +150,7 @@ public:
     struct Impl;
 
 private:
-    void bindTarget(unsigned fbo, int w, int h);
+    void bindTarget(unsigned fbo, int w, int h, int x = 0, int y = 0);
     void bindDefaultTarget();
     void ensureTarget();
     // Draws the gathered frame (only where it differs from the last one when `partial`) in place or
@@ -156,10 +161,12 @@ private:
     std::function<bool()> targetKeepsPixels_;
     bool drewInPlace_ = false; // the last changed frame was drawn straight into the default framebuffer
     unsigned lastScreenFbo_ = 0;
-    int lastScreenW_ = 0, lastScreenH_ = 0;
+    int lastScreenW_ = 0, lastScreenH_ = 0, lastScreenX_ = 0, lastScreenY_ = 0;
+    int viewportX_ = 0, viewportY_ = 0, viewportW_ = 0, viewportH_ = 0;
     bool ready_ = false;
     int drawableW_ = 0, drawableH_ = 0;
     int targetW_ = 0, targetH_ = 0;
+    int targetX_ = 0, targetY_ = 0; // the target's corner in its framebuffer
     unsigned targetFbo_ = 0;
     RenderStats stats_;
     bool skipUnchanged_ = false, forceNext_ = false, drawn_ = true, haveLast_ = false;
