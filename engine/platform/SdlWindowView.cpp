@@ -96,6 +96,8 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions& option
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.hidden) {
         if (frame.width <= 0 || frame.height <= 0) frame = windowSize = Size(450, 800);
+        if (options.hiddenWindow.width > 0 && options.hiddenWindow.height > 0)
+            windowSize = options.hiddenWindow;
         flags |= SDL_WINDOW_HIDDEN;
     } else {
         SDL_Rect usable{0, 0, 0, 0};

@@ -18,6 +18,8 @@ struct WindowOptions {
     Size frame{0, 0};
     // Hidden window of exactly the frame size (screenshots, the driver).
     bool hidden = false;
+    // A hidden window of this size instead, showing the frame scaled (benchmarks); 0 x 0: the frame's.
+    Size hiddenWindow{0, 0};
     std::string title = "tengames";
 };
 

@@ -969,7 +969,7 @@ constexpr size_t kMaxCompared = size_t(1) << 18; // pairs of commands matched be
 // common to the start and to the end of both lists draw the same everywhere; a pixel that no other
 // command of either frame touches therefore keeps its colour. False when the whole frame should draw.
 bool damagedRects(const std::vector<DrawnCommand>& before, const std::vector<DrawnCommand>& now, int w, int h,
-                  std::vector<DamageRect>& out) {
+                  const DamageCost& cost, std::vector<DamageRect>& out) {
     out.clear();
     size_t head = 0;
     while (head < before.size() && head < now.size() && before[head].signature == now[head].signature) ++head;
@@ -1017,7 +1017,7 @@ bool damagedRects(const std::vector<DrawnCommand>& before, const std::vector<Dra
         for (const DamageRect& r : out) all = all.united(r);
         out.assign(1, all);
     }
-    out = joinDamage(std::move(out), w, h);
+    out = joinDamage(std::move(out), w, h, cost);
     long area = 0;
     for (const DamageRect& r : out) area += r.area();
     return area * 100 <= long(w) * h * kWholeFramePercent;
@@ -1055,7 +1055,7 @@ bool Renderer::drawChangedFrame(bool partial, bool known) {
         partial = false;
     }
     std::vector<DamageRect> rects;
-    if (partial) partial = damagedRects(impl_->lastDrawn, impl_->nowDrawn, w, h, rects);
+    if (partial) partial = damagedRects(impl_->lastDrawn, impl_->nowDrawn, w, h, damageCost_, rects);
     if (inPlace)
         bindTarget(screenFbo, w, h, x, y);
     else
@@ -1063,6 +1063,7 @@ bool Renderer::drawChangedFrame(bool partial, bool known) {
     stats_.redrawnPixels = uint64_t(w) * uint64_t(h);
     if (partial) {
         stats_.redrawnPixels = 0;
+        stats_.damageRects = unsigned(rects.size());
         for (const DamageRect& r : rects) stats_.redrawnPixels += uint64_t(r.area());
     }
     if (!partial) {

@@ -18,6 +18,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/DamageRects.h"
 #include "engine/render/RenderQueue.h"
 
 namespace eng {
@@ -65,6 +66,7 @@ struct RenderStats {
     unsigned commands = 0;
     unsigned vertices = 0;
     uint64_t redrawnPixels = 0; // of the frame's own picture (a skipped frame redraws none)
+    unsigned damageRects = 0;   // rectangles a partial frame redrew (0: drawn whole or skipped)
 };
 
 class Renderer : public FrameRenderer {
@@ -106,6 +108,8 @@ public:
     // frame drawn. Then a changed frame redraws only where it changed, in place; otherwise it redraws
     // those places in a kept copy of the picture and shows the copy whole.
     void setTargetKeepsPixels(std::function<bool()> keeps) { targetKeepsPixels_ = std::move(keeps); }
+    // What a pass over a damage rectangle costs against the pixels a join adds (see DamageRects.h).
+    void setDamageCost(const DamageCost& cost) { damageCost_ = cost; }
     // The next frame draws whatever it holds (the window was exposed, resized or restored, the target
     // lost its pixels, a screenshot is due).
     void invalidate() override { forceNext_ = true; }
@@ -159,6 +163,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<RenderTexture> canvas_; // the picture of the last frame drawn, while skipping frames
     std::function<bool()> targetKeepsPixels_;
+    DamageCost damageCost_;
     bool drewInPlace_ = false; // the last changed frame was drawn straight into the default framebuffer
     unsigned lastScreenFbo_ = 0;
     int lastScreenW_ = 0, lastScreenH_ = 0, lastScreenX_ = 0, lastScreenY_ = 0;
