@@ -65,6 +65,9 @@ public:
     int gameIndex() const { return row_.index; }
     bool isPaused() const { return m_bPause; }
     bool isGameOver() const { return m_bGameOver; }
+    // Paused or over, with the score counted up, the frame's tick only counts time towards the ad check:
+    // nothing it draws moves.
+    bool isFrameWorkIdle() const override { return !isPlaying() && !book_.isCounting(); }
     bool isPlaying() const { return !m_bPause && !m_bGameOver; }
     int score() const { return book_.score(); }
     int bestScore() const { return book_.best(); }

@@ -487,7 +487,8 @@ Vec2 Node::getFramePixelsPerUnit() const {
 double Node::secondsUntilWork(double ambientWait) const {
     double wait = std::numeric_limits<double>::infinity();
     if (!running_ || paused_) return wait;
-    if (updateScheduled_) return 0;
+    const bool idle = isFrameWorkIdle();
+    if (updateScheduled_ && !idle) return 0;
     if (!actionsPaused_)
         for (const auto& a : actions_) {
             if (a->isDone()) continue;
@@ -495,7 +496,7 @@ double Node::secondsUntilWork(double ambientWait) const {
             wait = std::min(wait, ambientWait);
         }
     for (const auto& t : timers_) {
-        if (t->dead) continue;
+        if (t->dead || (idle && t->delayDone && t->interval <= 0)) continue;
         const float due = t->delayDone ? t->interval : t->delay;
         wait = std::min(wait, std::max(0.0, double(due) - double(t->elapsed)));
     }

@@ -187,6 +187,10 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
+    // True while update() and this node's functions scheduled every frame (interval 0) change nothing
+    // that is drawn (a game's frame while it is paused): a resting loop may then step through them
+    // without walking the scene (see Director::secondsUntilChange). They still run every frame.
+    virtual bool isFrameWorkIdle() const { return false; }
     // A function every `interval` seconds (0: every frame), `repeat` more times after the first
     // (kRepeatForever), first call after `delay`. A key replaces an earlier schedule with the same key.
     void schedule(std::function<void(float)> fn, const std::string& key, float interval = 0,

@@ -157,6 +157,10 @@ void TextureCache::followVariant() {
     }
 }
 
+void TextureCache::forEachTexture(const std::function<void(Texture2D&)>& fn) {
+    for (auto& [key, entry] : textures_) fn(*entry.texture);
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     followVariant();

@@ -66,6 +66,7 @@ struct GpuTexture {
     unsigned generation = 0;
     GLuint id = 0;
     unsigned revision = 0;
+    uint64_t lastGathered = 0; // the last frame that drew it
     bool renderTarget = false;
     bool mipmapped = false;
 };
@@ -220,6 +221,7 @@ struct Renderer::Impl final : RenderQueue {
     bool mipmapsAnySize = false; // NPOT textures may have mipmaps (ES 3, OES_texture_npot)
     bool mipmapsEnabled = true;
     bool sorted = false; // cmds are in drawing order
+    uint64_t frameNumber = 1;
 
     // The commands of the last frame drawn into the canvas, for telling what a new frame changes.
     std::vector<DrawnCommand> lastDrawn, nowDrawn;
@@ -251,6 +253,7 @@ struct Renderer::Impl final : RenderQueue {
         if (texture) {
             auto* h = static_cast<GpuTexture*>(texture->gpu.get());
             flipV = target = h && h->renderTarget;
+            if (h) h->lastGathered = frameNumber;
         }
         Cmd c;
         c.globalZ = curGlobalZ;
@@ -409,6 +412,7 @@ struct Renderer::Impl final : RenderQueue {
             t->gpu = std::shared_ptr<void>(h, deleteGpuTexture);
         }
         h->revision = t->getRevision();
+        h->lastGathered = frameNumber;
         const Image& img = t->getImage();
         glBindTexture(GL_TEXTURE_2D, h->id);
         boundTexture = h->id;
@@ -914,8 +918,29 @@ void Renderer::ensureTarget() {
     if (targetW_ <= 0 || targetH_ <= 0) bindDefaultTarget();
 }
 
+void Renderer::releaseTexturesOfOtherScreens(Scene* shown) {
+    ++impl_->frameNumber;
+    if (!shown) return;
+    if (shown != screen_) {
+        screen_ = shown;
+        screenFrame_ = impl_->frameNumber;
+        return;
+    }
+    if (!screenFrame_ || impl_->frameNumber <= screenFrame_ + 1) return;
+    // The new screen has drawn: what it did not draw belonged to the screens before it. Pictures from
+    // files are decoded again, and pictures made in memory uploaded again, should they be drawn later.
+    const uint64_t since = screenFrame_;
+    const unsigned generation = impl_->generation;
+    TextureCache::getInstance().forEachTexture([&](Texture2D& t) {
+        auto* h = static_cast<GpuTexture*>(t.gpu.get());
+        if (h && !h->renderTarget && h->generation == generation && h->lastGathered < since) t.gpu.reset();
+    });
+    screenFrame_ = 0;
+}
+
 void Renderer::renderFrame(Scene* scene) {
     if (!ready_) return;
+    releaseTexturesOfOtherScreens(dynamic_cast<TransitionScene*>(scene) ? nullptr : scene);
     stats_ = {};
     bindDefaultTarget();
     const bool force = forceNext_ || !haveLast_;

@@ -155,6 +155,9 @@ public:
 
 private:
     void bindTarget(unsigned fbo, int w, int h, int x = 0, int y = 0);
+    // Once a new screen has drawn its first frame, frees the GPU copies of the cached pictures it did
+    // not draw (the screens before it used them), so memory follows the screen shown.
+    void releaseTexturesOfOtherScreens(Scene* shown);
     void bindDefaultTarget();
     void ensureTarget();
     // Draws the gathered frame (only where it differs from the last one when `partial`) in place or
@@ -176,7 +179,9 @@ private:
     RenderStats stats_;
     bool skipUnchanged_ = false, forceNext_ = false, drawn_ = true, haveLast_ = false;
     uint64_t lastHash_ = 0;
-    bool painted_ = false; // the last frame was a transition's
+    bool painted_ = false;     // the last frame was a transition's
+    Scene* screen_ = nullptr;  // the scene of the last frame that was not a transition's (never dereferenced)
+    uint64_t screenFrame_ = 0; // the frame it first drew in, until what it did not draw was freed
 };
 
 } // namespace eng
