@@ -330,6 +330,42 @@ TEST_F(FrameSkipTest, ABarFillingBelowAPixelAFrameDrawsOnlyWhenAPixelChanges) {
     EXPECT_LE(drawn, 5);
 }
 
+TEST_F(FrameSkipTest, ANewScreenFreesWhatItDoesNotDrawAndItDrawsAgainWhenShownLater) {
+    // Memory follows the screen shown: once the next screen has drawn, the GPU copy of a picture only the
+    // last one drew goes; shown again, the picture is decoded and uploaded again, and looks the same.
+    renderer_->setSkipUnchangedFrames(true);
+    TextureCache::getInstance().removeTextureForKey("my/btn/play.png");
+    Texture2D* play = TextureCache::getInstance().addImage("my/btn/play.png");
+    Texture2D* kept = solidTexture("on-both-screens", 10, 120, 200, 20, 20);
+    ASSERT_NE(play, nullptr);
+    auto screen = [&](bool withPlay) {
+        Scene* s = Scene::create();
+        Sprite* k = Sprite::createWithTexture(kept);
+        k->setPosition(100, 80);
+        s->addChild(k);
+        if (withPlay) {
+            Sprite* p = Sprite::createWithTexture(play);
+            p->setPosition(50, 40);
+            s->addChild(p);
+        }
+        Director::getInstance()->replaceScene(s);
+        Director::getInstance()->step(1.0f / 60);
+        return s;
+    };
+    Scene* first = screen(true);
+    render(first);
+    const std::vector<uint8_t> before = pixels_;
+    ASSERT_NE(play->gpu, nullptr);
+    Scene* second = screen(false);
+    render(second);
+    render(second);
+    EXPECT_EQ(play->gpu, nullptr) << "the new screen did not draw it";
+    EXPECT_NE(kept->gpu, nullptr) << "the new screen draws it";
+    Scene* again = screen(true);
+    render(again);
+    EXPECT_EQ(pixels_, before);
+}
+
 TEST_F(FrameSkipTest, WithoutSkippingEveryFrameDraws) {
     Scene* scene = stage();
     scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 20, 20));
