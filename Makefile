@@ -82,6 +82,9 @@ bench: bench-deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTENGAMES_TESTS=OFF -DTENGAMES_BENCH=ON >/dev/null
 	@cmake --build build-bench -j$(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && $(TEST_ENV) "$$b"; done
+	@# The whole walk again with a phone's frame drawn at the window's pixels, and the menu at --size 450x800.
+	@$(TEST_ENV) TG_BENCH_FRAME=1350x2400 build-bench/bench/bench_process
+	@$(TEST_ENV) TG_BENCH_FRAME=450x800 build-bench/bench/bench_process --benchmark_filter='Process/Menu/'
 
 assets-sheet: configure
 	@cmake --build build --target assets-sheet

@@ -1,9 +1,13 @@
 // What the whole process costs while the desktop loop shows a screen: CPU of every thread (the software
-// rasteriser's included, each shown frame waited for with glFinish) per frame over ten seconds, in a hidden
-// 450x800 window, as a player walks there: the still main menu, the game select, Snake in play (its simple
-// player steering), Snake paused. Also the frames stepped and shown, the longest step between frames, and the
-// resident memory at the end. Without a display set SDL_VIDEODRIVER=offscreen; under Xvfb the window is
-// a real X window.
+// rasteriser's included, each shown frame waited for with glFinish) over a few seconds, in a hidden
+// 518x922 window, as a player walks there: the main menu, the game select, every game in play (the
+// still boards left alone, the others played by their simple player from the soak table) and paused,
+// and the menu again. Also the frames stepped, walked and shown, the longest gap between shown frames,
+// the share of the frame a shown frame redrew, and the resident memory at the end.
+//
+// TG_BENCH_FRAME=WxH gives the application another frame than the window's (a phone's 1350x2400, or
+// 450x800 as --size does), drawn at the window's pixels. Without a display set
+// SDL_VIDEODRIVER=offscreen; under Xvfb the window is a real X window.
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,14 +35,29 @@
 #include "engine/platform/SdlWindowView.h"
 #include "engine/render/Renderer.h"
 #include "engine/transitions/TransitionPainter.h"
+#include "games/GameFactories.h"
 #include "tests/games/SoakTable.h"
 #include "ui/CLevelFrame.h"
+#include "ui/HelloWorld.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kSeconds = 10;
-constexpr int kLookEveryFrames = 6; // the snake player's pace: ten looks a second
+constexpr double kSeconds = 5;
+const eng::Size kWindow(518, 922);
+
+// How each game is played while measured: every `lookSeconds` its simple player moves; 0 leaves it
+// alone (a still board, a rolling chain, a clock).
+struct PlayRow {
+    int gameIndex;
+    double lookSeconds;
+};
+
+constexpr PlayRow kPlays[] = {
+    {tg::kGameMatch, 0}, {tg::kGameTetris, 0.1}, {tg::kGameLink, 0},    {tg::kGameBubble, 1},
+    {tg::kGameZumu, 0},  {tg::kGameLine, 0},     {tg::kGameSnake, 0.1}, {tg::kGameJigsaw, 0},
+    {tg::kGameStick, 1}, {tg::kGameBilliard, 5},
+};
 
 double processCpuSeconds() {
     rusage u{};
@@ -69,27 +89,34 @@ eng::Node* find(eng::Node* n, const std::string& name) {
     return nullptr;
 }
 
-const soak::SoakGame& snakeRow() {
+const soak::SoakGame* soakRow(int gameIndex) {
     for (const soak::SoakGame& g : soak::kSoakGames)
-        if (g.gameIndex == tg::kGameSnake) return g;
-    return soak::kSoakGames[0];
+        if (g.gameIndex == gameIndex) return &g;
+    return nullptr;
 }
 
-enum class Stage { None, Menu, GameSelect, SnakePlaying, SnakePaused };
+eng::Size benchFrame() {
+    int w = 0, h = 0;
+    if (const char* f = std::getenv("TG_BENCH_FRAME");
+        f && std::sscanf(f, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+        return eng::Size(static_cast<float>(w), static_cast<float>(h));
+    return kWindow;
+}
 
 // One window and one application for the whole run; each benchmark walks on to its screen.
 struct Session {
     eng::SdlWindowView* view = nullptr;
     std::unique_ptr<eng::Renderer> renderer;
     std::unique_ptr<eng::Runtime> runtime;
-    Stage stage = Stage::None;
+    int step = 0; // screens passed: 0 the menu, 1 the game select, then each game's play and pause
     std::string why;
 
     bool open() {
         if (runtime) return true;
         eng::WindowOptions wo;
-        wo.frame = eng::Size(450, 800);
+        wo.frame = benchFrame();
         wo.hidden = true;
+        wo.hiddenWindow = kWindow;
         auto v = eng::SdlWindowView::create(wo, &why);
         if (!v) return false;
         view = v.get();
@@ -102,6 +129,7 @@ struct Session {
         o.storePath = (std::filesystem::temp_directory_path() / "tg-bench-process.store").string();
         o.startHook = &eng::applicationStartHook;
         o.seed = 7;
+        o.frameSize = wo.frame;
         std::filesystem::remove(o.storePath);
         runtime = std::make_unique<eng::Runtime>(o);
         const bool launched = runtime->launch(std::move(v));
@@ -112,6 +140,7 @@ struct Session {
             return false;
         }
         eng::Director::getInstance()->setRenderer(renderer.get());
+        settle(1);
         return true;
     }
 
@@ -122,31 +151,35 @@ struct Session {
         }
     }
 
-    void openSnake() {
-        tg::g_ePlayType = snakeRow().gameIndex;
-        eng::Director::getInstance()->replaceScene(snakeRow().createScene());
-        settle(0.5f);
+    void show(eng::Scene* scene, float seconds = 1) {
+        eng::Director::getInstance()->replaceScene(scene);
+        settle(seconds);
     }
 
-    // Walks forward to `want`; false when it is behind us (the benchmarks run in order).
-    bool reach(Stage want) {
-        if (want < stage) return false;
-        if (stage == Stage::None) settle(1), stage = Stage::Menu;
-        if (want > Stage::Menu && stage == Stage::Menu) {
-            eng::Node* play = find(shownScene(), "play");
-            if (!play) return false;
-            eng::Size s = play->getContentSize();
-            runtime->tap(play->getNodeToWorldTransform().apply({s.width / 2, s.height / 2}));
+    // Walks from screen `step` to the next one.
+    void advance() {
+        if (step == 0) {
+            if (eng::Node* play = find(shownScene(), "play")) {
+                eng::Size s = play->getContentSize();
+                runtime->tap(play->getNodeToWorldTransform().apply({s.width / 2, s.height / 2}));
+            }
             settle(1.5f);
-            stage = Stage::GameSelect;
-        }
-        if (want > Stage::GameSelect && stage == Stage::GameSelect) openSnake(), stage = Stage::SnakePlaying;
-        if (want > Stage::SnakePlaying && stage == Stage::SnakePlaying) {
+        } else if (step % 2 == 1 && step / 2 < tg::kGameCount) {
+            const int game = kPlays[step / 2].gameIndex;
+            tg::g_ePlayType = game;
+            show(tg::kGameSceneFactories[game]());
+        } else if (step % 2 == 0 && step / 2 <= tg::kGameCount) {
             runtime->keyReleased(eng::KeyCode::KEY_BACK); // the pause dialog
             settle(1.5f);
-            stage = Stage::SnakePaused;
         }
-        return stage == want;
+        if (step == 2 * tg::kGameCount + 1) show(tg::HelloWorld::createScene(), 2);
+        ++step;
+    }
+
+    bool reach(int want) {
+        if (want < step) return false;
+        while (step < want) advance();
+        return true;
     }
 };
 
@@ -155,48 +188,45 @@ Session& session() {
     return *s;
 }
 
-void runScreen(benchmark::State& state, Stage stage) {
+void runScreen(benchmark::State& state, int screen, double lookSeconds, int gameIndex) {
     Session& s = session();
     if (!s.open()) {
         state.SkipWithError(("no GL ES context: " + s.why).c_str());
         return;
     }
-    if (!s.reach(stage)) {
+    if (!s.reach(screen)) {
         state.SkipWithError("the walk cannot reach this screen (run the benchmarks in order)");
         return;
     }
     auto* d = eng::Director::getInstance();
-    const bool steer = stage == Stage::SnakePlaying;
+    const soak::SoakGame* row = soakRow(gameIndex);
+    const int lookFrames = lookSeconds > 0 ? std::max(1, static_cast<int>(lookSeconds * 60)) : 0;
     for (auto _ : state) {
         eng::Scene* scene = d->getRunningScene();
-        // The longest step between frames, and the player's looks.
-        auto longest = std::make_shared<double>(0);
-        auto lastStep = std::make_shared<Clock::time_point>(Clock::now());
-        auto frames = std::make_shared<int>(0);
-        auto redrawn = std::make_shared<double>(0), drawn = std::make_shared<double>(0);
-        scene->schedule(
-            [=, &s](float) {
+        double longestGap = 0, redrawn = 0, drawn = 0;
+        Clock::time_point lastShown{};
+        uint64_t frames = 0;
+        eng::DesktopLoop loop(*s.runtime, s.view);
+        loop.setFrameObserver([&](bool, bool shown) {
+            if (shown) {
+                // An offscreen surface's swap does not wait for the rasteriser: wait as a display does.
+                glFinish();
                 const Clock::time_point now = Clock::now();
-                *longest =
-                    std::max(*longest, std::chrono::duration<double, std::milli>(now - *lastStep).count());
-                *lastStep = now;
-                // An offscreen surface's swap does not wait for the rasteriser, and frames nobody waits
-                // for read as a fraction of their cost: wait for each shown one as a display's swap does.
-                if (s.renderer->lastFrameDrawn()) {
-                    glFinish();
-                    const double pixels =
-                        double(s.renderer->getTargetWidth()) * s.renderer->getTargetHeight();
-                    *redrawn += pixels > 0 ? double(s.renderer->getStats().redrawnPixels) / pixels : 0;
-                    ++*drawn;
-                }
-                if (!steer || ++*frames % kLookEveryFrames) return;
-                tg::CLevelFrame* level = tg::CLevelFrame::running();
-                if (!level || level->isGameOver()) return;
-                const std::string move = snakeRow().suggest(level);
-                if (!move.empty()) level->playMove(move);
-            },
-            "bench-watch");
-        // A quit event ends this loop and leaves the application as it is, so the walk can go on.
+                if (lastShown != Clock::time_point{})
+                    longestGap = std::max(longestGap,
+                                          std::chrono::duration<double, std::milli>(now - lastShown).count());
+                lastShown = now;
+                const double pixels = double(s.renderer->getTargetWidth()) * s.renderer->getTargetHeight();
+                redrawn += pixels > 0 ? double(s.renderer->getStats().redrawnPixels) / pixels : 0;
+                ++drawn;
+            }
+            if (!lookFrames || !row || !row->suggest || ++frames % lookFrames) return;
+            tg::CLevelFrame* level = tg::CLevelFrame::running();
+            if (!level || level->isGameOver()) return;
+            const std::string move = row->suggest(level);
+            if (!move.empty()) level->playMove(move);
+        });
+        // A quit event ends the loop and leaves the application as it is, so the walk can go on.
         scene->scheduleOnce(
             [](float) {
                 SDL_Event quit{};
@@ -204,33 +234,41 @@ void runScreen(benchmark::State& state, Stage stage) {
                 SDL_PushEvent(&quit);
             },
             static_cast<float>(kSeconds), "bench-stop");
-        eng::DesktopLoop loop(*s.runtime, s.view);
         const uint64_t framesBefore = d->getTotalFrames();
         const double cpu0 = processCpuSeconds();
         const Clock::time_point wall0 = Clock::now();
         loop.run();
         const double cpu = processCpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-        scene->unschedule("bench-watch");
         const double stepped = static_cast<double>(d->getTotalFrames() - framesBefore);
         state.counters["cpu_share_percent"] = 100 * cpu / wall;
-        state.counters["cpu_ms_per_frame"] = stepped > 0 ? 1000 * cpu / stepped : 0;
         state.counters["frames_per_second"] = stepped / wall;
+        state.counters["walked_per_second"] = static_cast<double>(loop.framesWalked()) / wall;
         state.counters["shown_per_second"] = static_cast<double>(loop.framesShown()) / wall;
-        state.counters["longest_step_ms"] = *longest;
-        // How much of the frame a shown frame redrew, on average.
-        state.counters["redrawn_percent"] = *drawn > 0 ? 100 * *redrawn / *drawn : 0;
+        state.counters["longest_shown_gap_ms"] = longestGap;
+        state.counters["redrawn_percent"] = drawn > 0 ? 100 * redrawn / drawn : 0;
         state.counters["rss_MiB"] = residentMiB();
     }
 }
 
-void BM_ProcessMenu(benchmark::State& state) { runScreen(state, Stage::Menu); }
-void BM_ProcessGameSelect(benchmark::State& state) { runScreen(state, Stage::GameSelect); }
-void BM_ProcessSnakePlaying(benchmark::State& state) { runScreen(state, Stage::SnakePlaying); }
-void BM_ProcessSnakePaused(benchmark::State& state) { runScreen(state, Stage::SnakePaused); }
-BENCHMARK(BM_ProcessMenu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_ProcessGameSelect)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_ProcessSnakePlaying)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_ProcessSnakePaused)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+void registerScreens() {
+    const auto add = [](const std::string& name, int screen, double look, int game) {
+        benchmark::RegisterBenchmark(("BM_Process/" + name).c_str(),
+                                     [=](benchmark::State& st) { runScreen(st, screen, look, game); })
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+    };
+    add("Menu", 0, 0, -1);
+    add("GameSelect", 1, 0, -1);
+    for (int k = 0; k < tg::kGameCount; ++k) {
+        const std::string name = tg::kGameTable[kPlays[k].gameIndex].name;
+        add(name + "Playing", 2 + 2 * k, kPlays[k].lookSeconds, kPlays[k].gameIndex);
+        add(name + "Paused", 3 + 2 * k, 0, -1);
+    }
+    add("MenuAfterTheGames", 2 + 2 * tg::kGameCount, 0, -1);
+}
+
+const bool kRegistered = (registerScreens(), true);
 
 } // namespace

@@ -371,6 +371,10 @@ void CLevelFrame::showPlayAbove(float boxHeight) {
         kPlayShrinkKey);
 }
 
+bool CLevelFrame::playAreaMoving() const {
+    return playScaleTarget_ < 1 && playScaleTime_ < kPlayShrinkSeconds;
+}
+
 void CLevelFrame::applyPlayScale(float scale) {
     // The layer shrinks about the top centre of the view, so the panel stays along the top edge.
     const eng::Vec2 pivot(g_viewSize.width / 2, g_viewSize.height);

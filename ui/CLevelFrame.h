@@ -81,6 +81,9 @@ public:
     EndReason endReason() const { return endReason_; }
     // The play area's scale: 1 while playing, less once it has moved above the result dialog.
     float playAreaScale() const { return getScale(); }
+    // Paused or over, with the score counted up and the play area moved into place, the frame's tick only
+    // counts time towards the ad check: nothing it draws moves.
+    bool isFrameWorkIdle() const override { return !isPlaying() && !book_.isCounting() && !playAreaMoving(); }
     int score() const { return book_.score(); }
     int bestScore() const { return book_.best(); }
     float displayedScore() const { return book_.displayed(); }
@@ -144,6 +147,7 @@ private:
     // and the dialogs keep their size and place.
     void showPlayAbove(float boxHeight);
     void applyPlayScale(float scale);
+    bool playAreaMoving() const;
 
     const GameRow& row_;
     int gridSize_;

@@ -34,6 +34,8 @@ public:
     int score() const { return score_; }
     int best() const { return best_; }
     float displayed() const { return shown_; }
+    // The displayed number has yet to reach the score.
+    bool isCounting() const { return score_ != scoreStart_ || shown_ != static_cast<float>(score_); }
     float bestAtStart() const { return bestAtStart_; }
     // The panel's best: the best at the start until the displayed score passes it, then that score, so
     // a best beaten during play counts up with it (and stays when the score falls back).

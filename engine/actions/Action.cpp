@@ -57,8 +57,28 @@ void ScaleTo::startWithTarget(Node* t) {
     startX_ = t->getScaleX();
     startY_ = t->getScaleY();
 }
+namespace {
+
+// An ambient scale moves the node's edges in whole frame pixels (both edges of a centred node move, so
+// its size in steps of two), so a slow pulse changes the picture only when a pixel would change.
+float snappedScale(float scale, float contentUnits, float parentPixelsPerUnit) {
+    const float pixels = contentUnits * parentPixelsPerUnit;
+    if (pixels < 2) return scale;
+    return std::round(scale * pixels / 2) * 2 / pixels;
+}
+
+} // namespace
+
 void ScaleTo::update(float t) {
-    target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
+    float sx = startX_ + (endX_ - startX_) * t, sy = startY_ + (endY_ - startY_) * t;
+    if ((ambient_ || steppingAmbient_) && t < 1) {
+        const Node* parent = target_->getParent();
+        const Vec2 ppu = parent ? parent->getFramePixelsPerUnit() : Vec2(1, 1);
+        const Size size = target_->getContentSize();
+        sx = snappedScale(sx, size.width, ppu.x);
+        sy = snappedScale(sy, size.height, ppu.y);
+    }
+    target_->setScale(sx, sy);
 }
 
 void ScaleBy::startWithTarget(Node* t) {

@@ -44,6 +44,8 @@ public:
 
     // Engine internal: time an ambient action has not yet been advanced by.
     float pendingAmbient_ = 0;
+    // Engine internal: true while an ambient action (and whatever it holds) advances.
+    static inline bool steppingAmbient_ = false;
 
     // Engine internal: the frame in which the action was started (it steps from the next frame on).
     uint64_t startFrame_ = 0;

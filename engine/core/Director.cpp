@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include <limits>
+
 #include "engine/core/Node.h"
 #include "engine/core/UserDefault.h"
 #include "engine/nodes/Scene.h"
@@ -63,7 +65,13 @@ void Director::setNextScene() {
     }
 }
 
-void Director::step(float dt) {
+double Director::secondsUntilChange() const {
+    if (!animating_) return std::numeric_limits<double>::infinity();
+    if (next_ || !running_ || running_->getSystem() || dynamic_cast<TransitionScene*>(running_)) return 0;
+    return scheduler_.secondsUntilWork();
+}
+
+void Director::step(float dt, bool draw) {
     // The frame's store writes reach the disk together when it ends.
     UserDefault::Batch storeWrites;
     scheduler_.runMainThreadQueue();
@@ -73,7 +81,7 @@ void Director::step(float dt) {
     scheduler_.update(dt, frame_);
     if (running_) running_->stepSystems(dt);
     if (next_) setNextScene();
-    if (renderer_ && running_) renderer_->renderFrame(running_);
+    if (draw && renderer_ && running_) renderer_->renderFrame(running_);
     drainPool();
 }
 

@@ -57,7 +57,14 @@ public:
 
     // One frame of dt seconds. Does nothing while the animation is stopped (the main-thread queue still
     // runs).
-    void step(float dt);
+    void step(float dt) { step(dt, true); }
+    // `draw` false: the frame runs without drawing (a resting loop catching up on frames that, by
+    // secondsUntilChange, could not change the picture).
+    void step(float dt, bool draw);
+    // Game time until a frame may change the running scene: 0 while anything runs every frame (an
+    // action, update(), a physics system, a transition, a scene change, queued work), else the time to
+    // the next timer or ambient tick (infinity when none). Drawing alone never changes it.
+    double secondsUntilChange() const;
     uint64_t getTotalFrames() const { return frame_; }
     float getDeltaTime() const { return dt_; }
 

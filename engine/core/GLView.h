@@ -39,6 +39,9 @@ public:
     // Frame pixels per design unit.
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
+    // Pixels drawn per frame pixel: a window that shows the frame scaled draws it at its own size.
+    void setDrawScale(float scale) { drawScale_ = scale > 0 ? scale : 1; }
+    float getDrawScale() const { return drawScale_; }
     // Frame pixel (origin top left, y down) to view coordinates (design units, origin bottom left).
     Vec2 frameToView(const Vec2& framePixel) const;
 
@@ -54,6 +57,7 @@ private:
     Size visible_;
     Vec2 origin_;
     float scaleX_ = 1, scaleY_ = 1;
+    float drawScale_ = 1;
 };
 
 } // namespace eng

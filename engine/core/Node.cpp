@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/actions/Action.h"
@@ -380,7 +381,9 @@ void Node::stepActions(float dt, uint64_t frame) {
             if (!ambientTick) continue;
             step = std::exchange(a->pendingAmbient_, 0.0f);
         }
+        Action::steppingAmbient_ = a->isAmbient();
         a->advance(step);
+        Action::steppingAmbient_ = false;
         // A callback may have stopped this node or paused its actions.
         if (!running_ || paused_) break;
     }
@@ -472,6 +475,33 @@ void Node::stepTimers(float dt, uint64_t frame) {
 }
 
 bool Node::hasScheduledWork() const { return updateScheduled_ || !actions_.empty() || !timers_.empty(); }
+
+Vec2 Node::getFramePixelsPerUnit() const {
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    const float vx = view && view->getScaleX() > 0 ? view->getScaleX() : 1;
+    const float vy = view && view->getScaleY() > 0 ? view->getScaleY() : 1;
+    const AffineTransform w = getNodeToWorldTransform();
+    return {vx * std::hypot(w.a, w.b), vy * std::hypot(w.c, w.d)};
+}
+
+double Node::secondsUntilWork(double ambientWait) const {
+    double wait = std::numeric_limits<double>::infinity();
+    if (!running_ || paused_) return wait;
+    const bool idle = isFrameWorkIdle();
+    if (updateScheduled_ && !idle) return 0;
+    if (!actionsPaused_)
+        for (const auto& a : actions_) {
+            if (a->isDone()) continue;
+            if (!a->isAmbient()) return 0;
+            wait = std::min(wait, ambientWait);
+        }
+    for (const auto& t : timers_) {
+        if (t->dead || (idle && t->delayDone && t->interval <= 0)) continue;
+        const float due = t->delayDone ? t->interval : t->delay;
+        wait = std::min(wait, std::max(0.0, double(due) - double(t->elapsed)));
+    }
+    return wait;
+}
 
 void Node::pause() { paused_ = true; }
 void Node::resume() { paused_ = false; }

@@ -153,6 +153,9 @@ public:
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    // Frame pixels one unit of this node's own space spans along its x and y axes (the view's scale
+    // times the world's): what motion below a pixel is measured in.
+    Vec2 getFramePixelsPerUnit() const;
     Vec2 convertToNodeSpace(const Vec2& world) const;
     Vec2 convertToWorldSpace(const Vec2& local) const;
     Vec2 convertToNodeSpaceAR(const Vec2& world) const {
@@ -184,6 +187,10 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
+    // True while update() and this node's functions scheduled every frame (interval 0) change nothing
+    // that is drawn (a game's frame while it is paused): a resting loop may then step through them
+    // without walking the scene (see Director::secondsUntilChange). They still run every frame.
+    virtual bool isFrameWorkIdle() const { return false; }
     // A function every `interval` seconds (0: every frame), `repeat` more times after the first
     // (kRepeatForever), first call after `delay`. A key replaces an earlier schedule with the same key.
     void schedule(std::function<void(float)> fn, const std::string& key, float interval = 0,
@@ -222,6 +229,9 @@ public:
     void stepUpdate(float dt, uint64_t frame);
     void stepTimers(float dt, uint64_t frame);
     bool hasScheduledWork() const;
+    // Game time until this node's scheduled work may next change anything: 0 when it runs every frame
+    // (update(), a running action), `ambientWait` for ambient actions alone, infinity when nothing is due.
+    double secondsUntilWork(double ambientWait) const;
     int poolSlot_ = -1; // index in the release pool, or -1
     bool inScheduler_ = false;
     // Drawing hook for the renderer: emit this node's own commands (children are visited by the renderer).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Node.h"
 
@@ -10,6 +11,28 @@ namespace eng {
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(queueMutex_);
     queue_.push_back(std::move(fn));
+    if (wake_) wake_();
+}
+
+void Scheduler::setWakeHook(std::function<void()> wake) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    wake_ = std::move(wake);
+}
+
+double Scheduler::secondsUntilWork() const {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (!queue_.empty()) return 0;
+    }
+    // The next ambient tick is the next line of the grid update() counts on.
+    const double ambientWait = std::max(0.0, double(ambientSlot_ + 1) / kAmbientRate - clock_ - 1e-6);
+    double wait = std::numeric_limits<double>::infinity();
+    for (Node* n : nodes_) {
+        if (!n) continue;
+        wait = std::min(wait, n->secondsUntilWork(ambientWait));
+        if (wait <= 0) return 0;
+    }
+    return wait;
 }
 
 void Scheduler::runMainThreadQueue() {

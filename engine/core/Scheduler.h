@@ -24,6 +24,13 @@ public:
     // True during the update of a frame in which ambient actions advance.
     bool isAmbientTick() const { return ambientTick_; }
 
+    // Game time until the next update may change anything: 0 while work is queued or something runs
+    // every frame, the time to the next ambient tick while only ambient actions run, the time to the
+    // earliest timer, infinity when nothing is scheduled. A loop may rest that long (see DesktopLoop).
+    double secondsUntilWork() const;
+    // Called (on any thread) when work is queued for the main thread, so a resting loop wakes for it.
+    void setWakeHook(std::function<void()> wake);
+
     // Engine internals: nodes with actions or scheduled work.
     void registerNode(Node* node);
     void unregisterNode(Node* node);
@@ -37,8 +44,9 @@ private:
     double clock_ = 0;
     int64_t ambientSlot_ = -1;
     bool ambientTick_ = true;
-    std::mutex queueMutex_;
+    mutable std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
+    std::function<void()> wake_;
 };
 
 } // namespace eng

@@ -89,7 +89,7 @@ std::string TextureCache::variantName(const std::string& path, int variant) {
 int TextureCache::currentVariant() const {
     float ppu = 1;
     if (const GLView* view = Director::getInstance()->getOpenGLView())
-        ppu = std::max(view->getScaleX(), view->getScaleY());
+        ppu = std::max(view->getScaleX(), view->getScaleY()) * view->getDrawScale();
     return chooseVariant(ppu, maxVariant_);
 }
 
@@ -155,6 +155,10 @@ void TextureCache::followVariant() {
             entry.texture->setReloadable(whole, file);
         }
     }
+}
+
+void TextureCache::forEachTexture(const std::function<void(Texture2D&)>& fn) {
+    for (auto& [key, entry] : textures_) fn(*entry.texture);
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {

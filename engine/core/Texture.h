@@ -10,6 +10,7 @@
 // those units too.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -93,6 +94,8 @@ public:
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
     void removeAll();
+    // Every texture the cache holds (the renderer frees the GPU copies of those a new screen does not draw).
+    void forEachTexture(const std::function<void(Texture2D&)>& fn);
 
     // The densest variant loaded (3 by default; 1 loads only the 1x art: comparisons, tests). Pictures
     // already loaded follow when the choice changes, as they do when the window's scale does.

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -44,6 +45,8 @@ constexpr double kHeldShare = 0.75;
 constexpr double kOnTimeShare = 0.25;
 // Never more frames a second than this.
 constexpr double kMaxRate = 60;
+// Work due this close after a frame's end is taken as due in that frame (timers fire a little early).
+constexpr double kDueMarginSeconds = 1e-3;
 
 } // namespace
 
@@ -100,10 +103,26 @@ void DesktopLoop::setMinimised(bool minimised) {
 }
 
 void DesktopLoop::redraw() {
+    current_ = false;
     if (FrameRenderer* r = Director::getInstance()->getRenderer()) r->invalidate();
 }
 
+bool DesktopLoop::mayRest(double dt) const {
+    Director* d = Director::getInstance();
+    return current_ && !heard_ && d->getRenderer() && d->secondsUntilChange() > dt + kDueMarginSeconds;
+}
+
+int DesktopLoop::framesToChange(double period) const {
+    const int most = std::max(1, static_cast<int>(kMaxRestSeconds / period));
+    // An event already queued (one pushed during the frame) is for the next frame.
+    if (!mayRest(period) || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return 1;
+    const double quiet = Director::getInstance()->secondsUntilChange() - kDueMarginSeconds;
+    if (!std::isfinite(quiet) || quiet >= most * period) return most;
+    return std::clamp(static_cast<int>(std::ceil(quiet / period)), 1, most);
+}
+
 void DesktopLoop::handleEvent(const SDL_Event& e) {
+    heard_ = true;
     switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_APP_WILLENTERBACKGROUND: setMinimised(true); break;
@@ -172,17 +191,49 @@ bool DesktopLoop::frame(float dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
     Director* d = Director::getInstance();
-    bool draw = view_ && d->isAnimating() && d->getRenderer() && !minimised_;
+    dt = std::clamp(dt, 0.0f, kMaxStepSeconds);
+    if (d->isAnimating() && !minimised_ && mayRest(dt)) {
+        // Nothing can change the picture in this frame: the window keeps showing it.
+        d->step(dt, false);
+        if (observer_) observer_(false, false);
+        return false;
+    }
+    const bool animating = d->isAnimating() && !minimised_;
     if (view_) view_->beginFrame();
     uint64_t before = d->getTotalFrames();
-    d->step(std::clamp(dt, 0.0f, kMaxStepSeconds));
-    // A frame whose picture did not change leaves the window showing the last one: no swap.
-    if (draw && d->getTotalFrames() != before && d->getRenderer() && d->getRenderer()->lastFrameDrawn()) {
-        view_->swapBuffers();
-        ++shown_;
-        return true;
+    d->step(dt);
+    const bool walked = animating && d->getTotalFrames() != before && d->getRenderer();
+    bool shown = false;
+    if (walked) {
+        ++walked_;
+        heard_ = false;
+        current_ = true;
+        // A frame whose picture did not change leaves the window showing the last one: no swap.
+        if (view_ && d->getRenderer()->lastFrameDrawn()) {
+            view_->swapBuffers();
+            ++shown_;
+            shown = true;
+        }
     }
-    return false;
+    if (observer_) observer_(walked, shown);
+    return shown;
+}
+
+void DesktopLoop::waitForEvents(double secondsToWait) {
+    // SDL sleeps on the window system's events only for a shown window; otherwise (hidden windows, the
+    // offscreen driver) its wait polls every millisecond, and only handed-over work can come anyway.
+    SDL_Window* w = view_ ? view_->window() : nullptr;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool windowWaits = w && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) &&
+                             !(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) && driver &&
+                             std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    if (windowWaits) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(secondsToWait * 1000)));
+        return;
+    }
+    std::unique_lock<std::mutex> lock(wakeMutex_);
+    wakeUp_.wait_for(lock, std::chrono::duration<double>(secondsToWait), [this] { return woken_; });
+    woken_ = false;
 }
 
 void DesktopLoop::run() {
@@ -192,6 +243,19 @@ void DesktopLoop::run() {
     };
     Director* d = Director::getInstance();
     FramePacer pacer(d->getAnimationInterval());
+    const double period = pacer.period();
+    // Work handed over from another thread wakes a resting loop.
+    static const Uint32 kWakeEvent = SDL_RegisterEvents(1);
+    d->getScheduler()->setWakeHook([this] {
+        {
+            std::lock_guard<std::mutex> lock(wakeMutex_);
+            woken_ = true;
+        }
+        wakeUp_.notify_one();
+        SDL_Event wake{};
+        wake.type = kWakeEvent;
+        SDL_PushEvent(&wake);
+    });
     double last = seconds(Clock::now());
     while (!quit_ && !d->isEnded() && !(view_ && view_->isClosing())) {
         if (!d->isAnimating() || minimised_) {
@@ -205,11 +269,30 @@ void DesktopLoop::run() {
         const double start = seconds(Clock::now());
         const bool shown = frame(static_cast<float>(pacer.step(start - last)));
         last = start;
+        if (const int due = framesToChange(period); due > 1) {
+            // Rest until the frame that may change the picture, or an event (left in the queue for the
+            // frame it wakes).
+            const double until = start + due * period;
+            const double now = seconds(Clock::now());
+            if (until > now) waitForEvents(until - now);
+            const double woke = seconds(Clock::now());
+            const int passed = std::clamp(static_cast<int>(std::floor((woke - start) / period)), 1, due);
+            // The frames that started while resting, undrawn: nothing in them could change the picture.
+            for (int i = 1; i < passed && !d->isEnded(); ++i) {
+                d->step(static_cast<float>(period), false);
+                if (observer_) observer_(false, false);
+            }
+            // The frame that follows runs now, one period after the last of them.
+            last = woke - period;
+            pacer.restart();
+            continue;
+        }
         const double wake = pacer.next(start, seconds(Clock::now()), shown);
         // An absolute wake-up: the sleep is as exact as the system's timer (well under a millisecond).
         std::this_thread::sleep_until(Clock::time_point(
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wake))));
     }
+    d->getScheduler()->setWakeHook(nullptr);
 }
 
 } // namespace eng

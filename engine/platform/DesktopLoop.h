@@ -3,7 +3,10 @@
 // controller's buttons too), window state becomes the application's background and foreground callbacks,
 // and frames are stepped with the real time between them, shown at the display's rate.
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 #include "engine/events/Event.h"
 #include "engine/platform/GamePad.h"
@@ -34,6 +37,8 @@ public:
     // The step to hand the director for `elapsed` seconds since the last frame: one period while on
     // time, so animations move by equal steps; the real time after a stall or a slow display.
     double step(double elapsed) const;
+    // After a rest: the next frame starts a new grid.
+    void restart() { deadline_ = -1; }
     bool isLearning() const { return learnt_ < kLearnFrames; }
     bool swapBlocks() const { return blocking_; }
 
@@ -56,13 +61,26 @@ public:
     bool enableGamepads() { return pad_.start(); }
     const GamePad& gamePad() const { return pad_; }
 
+    // Longest rest between two frames that walk the scene when nothing is scheduled at all.
+    static constexpr double kMaxRestSeconds = 1;
+
     void handleEvent(const SDL_Event& event);
     // Handles pending events, then runs one frame of `dt` seconds and shows it when its picture is new.
+    // A still screen rests: when no input came and nothing the scene runs is due within the frame (the
+    // director's secondsUntilChange), the frame steps the game without walking or drawing the scene.
     // Returns whether it was shown.
     bool frame(float dt);
     // Runs until the window closes or the director ends. When the director's animation is stopped
-    // (minimised) it sleeps on events instead of drawing.
+    // (minimised) it sleeps on events instead of drawing. While nothing can change the picture it sleeps
+    // until the frame that may (a timer, an ambient tick) or an event, and steps the frames in between
+    // undrawn, one period each, so game time and timers run exactly as if every frame had been walked.
     void run();
+    // Called after each frame frame() runs with whether it walked the scene and whether it was shown
+    // (benchmarks watch the shown frames with it).
+    void setFrameObserver(std::function<void(bool walked, bool shown)> observer) {
+        observer_ = std::move(observer);
+    }
+    uint64_t framesWalked() const { return walked_; }
 
     bool isMinimised() const { return minimised_; }
     bool isQuitting() const { return quit_; }
@@ -72,6 +90,12 @@ private:
     void pointer(TouchPhase phase, float windowX, float windowY);
     void setMinimised(bool minimised);
     void redraw();
+    // Whether a frame of `dt` seconds may skip walking the scene.
+    bool mayRest(double dt) const;
+    // Frames from now to the one that may change the picture (1: the next), at most a rest's length.
+    int framesToChange(double period) const;
+    // Sleeps up to `seconds` or until an event comes (left in the queue) or work is handed over.
+    void waitForEvents(double seconds);
 
     Runtime& runtime_;
     SdlWindowView* view_;
@@ -79,7 +103,13 @@ private:
     bool minimised_ = false;
     bool quit_ = false;
     bool pressed_ = false;
-    uint64_t shown_ = 0;
+    bool heard_ = false;   // an event came since the last frame walked
+    bool current_ = false; // the window shows the picture of the last frame walked
+    uint64_t shown_ = 0, walked_ = 0;
+    std::function<void(bool, bool)> observer_;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeUp_;
+    bool woken_ = false;
 };
 
 } // namespace eng

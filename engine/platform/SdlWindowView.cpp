@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
-#include "engine/render/GlTexture.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -20,36 +20,6 @@ namespace {
 
 // Share of the usable screen height a portrait window takes.
 constexpr float kScreenShare = 0.9f;
-
-const char* const kBlitVertex = R"(
-attribute vec2 a_position;
-attribute vec2 a_texCoord;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = vec4(a_position, 0.0, 1.0);
-    v_texCoord = a_texCoord;
-}
-)";
-
-const char* const kBlitFragment = R"(
-precision mediump float;
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() { gl_FragColor = texture2D(u_texture, v_texCoord); }
-)";
-
-GLuint compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 } // namespace
 
@@ -69,117 +39,6 @@ Size fitWindow(Size frame, Size usable) {
         std::min(kScreenShare * usable.height / frame.height, kScreenShare * usable.width / frame.width);
     return {std::max(1.0f, std::round(frame.width * s)), std::max(1.0f, std::round(frame.height * s))};
 }
-
-// The offscreen frame and what shows it in the window.
-struct SdlWindowView::Offscreen {
-    int w = 0, h = 0;
-    GLuint fbo = 0, color = 0, stencil = 0, program = 0, vbo = 0;
-    GLint sampler = -1;
-
-    ~Offscreen() {
-        if (vbo) glDeleteBuffers(1, &vbo);
-        if (program) glDeleteProgram(program);
-        releaseTarget();
-    }
-
-    void releaseTarget() {
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (color) glDeleteTextures(1, &color);
-        if (stencil) glDeleteRenderbuffers(1, &stencil);
-        fbo = color = stencil = 0;
-        w = h = 0;
-    }
-
-    bool ensureProgram() {
-        if (program) return true;
-        GLuint vs = compile(GL_VERTEX_SHADER, kBlitVertex), fs = compile(GL_FRAGMENT_SHADER, kBlitFragment);
-        if (vs && fs) {
-            program = glCreateProgram();
-            glAttachShader(program, vs);
-            glAttachShader(program, fs);
-            glBindAttribLocation(program, 0, "a_position");
-            glBindAttribLocation(program, 1, "a_texCoord");
-            glLinkProgram(program);
-            GLint ok = 0;
-            glGetProgramiv(program, GL_LINK_STATUS, &ok);
-            if (!ok) {
-                glDeleteProgram(program);
-                program = 0;
-            }
-        }
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        if (!program) {
-            ENG_LOGE("window", "cannot build the program that scales the frame into the window");
-            return false;
-        }
-        sampler = glGetUniformLocation(program, "u_texture");
-        static const float kQuad[] = {-1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, 1, 1, 1, 1};
-        glGenBuffers(1, &vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        return true;
-    }
-
-    bool ensureTarget(int fw, int fh) {
-        if (fbo && w == fw && h == fh) return true;
-        releaseTarget();
-        color = createRenderTargetTexture(fw, fh);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        // Clipping nodes need a stencil buffer in the frame.
-        glGenRenderbuffers(1, &stencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, stencil);
-        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        if (ext && std::strstr(ext, "GL_OES_packed_depth_stencil")) {
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, fw, fh);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencil);
-        } else {
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, fw, fh);
-        }
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
-            ENG_LOGE("window", "cannot make a %dx%d offscreen frame; drawing straight into the window", fw,
-                     fh);
-            releaseTarget();
-            return false;
-        }
-        w = fw, h = fh;
-        return true;
-    }
-
-    void show(const PixelRect& r, int dw, int dh) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, dw, dh);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_STENCIL_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        // GL counts rows from the bottom; the letterbox rectangle from the top.
-        glViewport(r.x, dh - r.y - r.h, r.w, r.h);
-        glDisable(GL_BLEND);
-        glUseProgram(program);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, color);
-        glUniform1i(sampler, 0);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                              reinterpret_cast<const void*>(2 * sizeof(float)));
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glUseProgram(0);
-        glEnable(GL_BLEND);
-    }
-};
 
 namespace {
 
@@ -237,6 +96,8 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions& option
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.hidden) {
         if (frame.width <= 0 || frame.height <= 0) frame = windowSize = Size(450, 800);
+        if (options.hiddenWindow.width > 0 && options.hiddenWindow.height > 0)
+            windowSize = options.hiddenWindow;
         flags |= SDL_WINDOW_HIDDEN;
     } else {
         SDL_Rect usable{0, 0, 0, 0};
@@ -275,12 +136,10 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions& option
 }
 
 SdlWindowView::SdlWindowView(SDL_Window* window, void* context, Size frame, bool vsync)
-    : GLView("desktop", frame), window_(window), context_(context), vsync_(vsync),
-      offscreen_(std::make_unique<Offscreen>()) {}
+    : GLView("desktop", frame), window_(window), context_(context), vsync_(vsync) {}
 
 SdlWindowView::~SdlWindowView() {
     SDL_GL_MakeCurrent(window_, context_);
-    offscreen_.reset();
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -294,20 +153,25 @@ void SdlWindowView::beginFrame() {
     int dw = 0, dh = 0;
     getDrawableSize(&dw, &dh);
     Size f = getFrameSize();
-    int fw = static_cast<int>(std::lround(f.width)), fh = static_cast<int>(std::lround(f.height));
-    scaled_ = (dw != fw || dh != fh) && offscreen_->ensureProgram() && offscreen_->ensureTarget(fw, fh);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled_ ? offscreen_->fbo : 0);
-    glViewport(0, 0, scaled_ ? fw : dw, scaled_ ? fh : dh);
+    const int fw = static_cast<int>(std::lround(f.width)), fh = static_cast<int>(std::lround(f.height));
+    scaled_ = dw != fw || dh != fh;
+    // Another size than the frame: the frame is drawn straight at the window's pixels, into its
+    // letterbox rectangle (GL counts rows from the bottom, the rectangle from the top).
+    const PixelRect r = scaled_ ? letterbox(f, dw, dh) : PixelRect{0, 0, dw, dh};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(r.x, dh - r.y - r.h, r.w, r.h);
+    if (Renderer* renderer = Renderer::current()) {
+        if (scaled_)
+            renderer->setFrameViewport(r.x, dh - r.y - r.h, r.w, r.h);
+        else
+            renderer->setFrameViewport(0, 0, 0, 0);
+    }
+    // Pictures are loaded for the pixels they are drawn at.
+    const float drawScale = scaled_ && fw > 0 ? static_cast<float>(r.w) / static_cast<float>(fw) : 1;
+    if (drawScale != getDrawScale()) setDrawScale(drawScale);
 }
 
-void SdlWindowView::swapBuffers() {
-    if (scaled_) {
-        int dw = 0, dh = 0;
-        getDrawableSize(&dw, &dh);
-        offscreen_->show(letterbox(getFrameSize(), dw, dh), dw, dh);
-    }
-    SDL_GL_SwapWindow(window_);
-}
+void SdlWindowView::swapBuffers() { SDL_GL_SwapWindow(window_); }
 
 Vec2 SdlWindowView::windowToFrame(const Vec2& p) const {
     int ww = 0, wh = 0, dw = 0, dh = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop drawing surface: an SDL window with a GL ES 2.0 context. The frame size (what the fit policy
 // sees) is fixed when the window opens; when the window's drawable differs from it (resized, HiDPI, a phone
-// frame given with --size) the frame is drawn offscreen and shown scaled and letterboxed, so the design
-// scale and the visible area never change while the program runs.
+// frame given with --size) the frame is drawn straight at the window's pixels, scaled and letterboxed, so
+// the design scale and the visible area never change while the program runs.
 
 #include <memory>
 #include <string>
@@ -18,6 +18,8 @@ struct WindowOptions {
     Size frame{0, 0};
     // Hidden window of exactly the frame size (screenshots, the driver).
     bool hidden = false;
+    // A hidden window of this size instead, showing the frame scaled (benchmarks); 0 x 0: the frame's.
+    Size hiddenWindow{0, 0};
     std::string title = "tengames";
 };
 
@@ -45,20 +47,18 @@ public:
 
     // Makes this window's context the current one (when a process has several).
     void makeCurrent();
-    // Binds where the next frame is drawn: the window itself, or the offscreen frame when scaling.
+    // Binds where the next frame is drawn: the whole window, or its letterbox rectangle when the frame has
+    // another size (the current renderer is told, see Renderer::setFrameViewport).
     void beginFrame();
 
     SDL_Window* window() const { return window_; }
     void getDrawableSize(int* w, int* h) const;
     bool hasVsync() const { return vsync_; }
-    // Whether what the frame draws into still holds the last frame's pixels when the next begins: the
-    // offscreen frame when scaling, or a back buffer that swaps preserve. Then a frame need redraw only
-    // what changed.
-    bool targetKeepsPixels() const { return scaled_ || backBufferKept_; }
+    // Whether what the frame draws into still holds the last frame's pixels when the next begins: a back
+    // buffer that swaps preserve. Then a frame need redraw only what changed.
+    bool targetKeepsPixels() const { return backBufferKept_; }
     // A point of SDL's mouse events (window points) to frame pixels (origin top left).
     Vec2 windowToFrame(const Vec2& windowPoint) const;
-
-    struct Offscreen;
 
 private:
     SdlWindowView(SDL_Window* window, void* context, Size frame, bool vsync);
@@ -67,9 +67,8 @@ private:
     void* context_;
     bool vsync_;
     bool closing_ = false;
-    bool scaled_ = false; // the frame being drawn goes offscreen
+    bool scaled_ = false; // the frame is drawn scaled into the window
     bool backBufferKept_ = false;
-    std::unique_ptr<Offscreen> offscreen_;
 };
 
 } // namespace eng

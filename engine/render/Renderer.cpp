@@ -15,6 +15,7 @@
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionScene.h"
+#include "engine/render/DamageRects.h"
 #include "engine/render/GlTexture.h"
 
 namespace eng {
@@ -65,6 +66,7 @@ struct GpuTexture {
     unsigned generation = 0;
     GLuint id = 0;
     unsigned revision = 0;
+    uint64_t lastGathered = 0; // the last frame that drew it
     bool renderTarget = false;
     bool mipmapped = false;
 };
@@ -168,6 +170,12 @@ struct Batch {
     std::vector<Bounds> rects; // exact while few, else one union in `all`
     Bounds all{};
     std::vector<Segment> segments;
+    // Each command's indices inside its segment, to redraw only those reaching into a rectangle.
+    struct Piece {
+        uint32_t segment, i0, in;
+        Bounds bounds;
+    };
+    std::vector<Piece> pieces;
     bool sameState(const Cmd& c) const {
         return texture == c.texture && program == c.program && blend == c.blend && clip == c.clip;
     }
@@ -213,6 +221,7 @@ struct Renderer::Impl final : RenderQueue {
     bool mipmapsAnySize = false; // NPOT textures may have mipmaps (ES 3, OES_texture_npot)
     bool mipmapsEnabled = true;
     bool sorted = false; // cmds are in drawing order
+    uint64_t frameNumber = 1;
 
     // The commands of the last frame drawn into the canvas, for telling what a new frame changes.
     std::vector<DrawnCommand> lastDrawn, nowDrawn;
@@ -244,6 +253,7 @@ struct Renderer::Impl final : RenderQueue {
         if (texture) {
             auto* h = static_cast<GpuTexture*>(texture->gpu.get());
             flipV = target = h && h->renderTarget;
+            if (h) h->lastGathered = frameNumber;
         }
         Cmd c;
         c.globalZ = curGlobalZ;
@@ -402,6 +412,7 @@ struct Renderer::Impl final : RenderQueue {
             t->gpu = std::shared_ptr<void>(h, deleteGpuTexture);
         }
         h->revision = t->getRevision();
+        h->lastGathered = frameNumber;
         const Image& img = t->getImage();
         glBindTexture(GL_TEXTURE_2D, h->id);
         boundTexture = h->id;
@@ -518,14 +529,17 @@ struct Renderer::Impl final : RenderQueue {
     }
 
     // --- submission ---
-    void appendCmd(const Cmd& c, std::vector<Segment>& segs) {
+    // Appends a command to the last segment (or a new one); returns where its indices went.
+    Batch::Piece appendCmd(const Cmd& c, std::vector<Segment>& segs) {
         if (segs.empty() || outV.size() + c.vn - segs.back().base > kMaxBatchVertices)
             segs.push_back(Segment{uint32_t(outV.size()), uint32_t(outI.size()), 0});
         Segment& s = segs.back();
         const uint32_t offset = uint32_t(outV.size()) - s.base;
+        const Batch::Piece piece{uint32_t(segs.size() - 1), uint32_t(outI.size()), c.in, c.bounds};
         outV.insert(outV.end(), verts.begin() + c.v0, verts.begin() + c.v0 + c.vn);
         for (uint32_t i = 0; i < c.in; ++i) outI.push_back(uint16_t(idx[c.i0 + i] + offset));
         s.in += c.in;
+        return piece;
     }
 
     // Global z-order first, the tree's order among equals.
@@ -583,9 +597,11 @@ struct Renderer::Impl final : RenderQueue {
     }
 
     // Equal for frames that draw the same picture into the same target.
-    static uint64_t frameHash(const std::vector<DrawnCommand>& drawn, unsigned fbo, int w, int h) {
+    static uint64_t frameHash(const std::vector<DrawnCommand>& drawn, unsigned fbo, int w, int h, int x,
+                              int y) {
         FrameHash fh;
         fh.word(fbo), fh.word(uint64_t(uint32_t(w)) << 32 | uint32_t(h));
+        fh.word(uint64_t(uint32_t(x)) << 32 | uint32_t(y));
         fh.word(drawn.size());
         for (const DrawnCommand& d : drawn) fh.word(d.signature);
         return fh.h;
@@ -608,7 +624,7 @@ struct Renderer::Impl final : RenderQueue {
                 if (b.overlaps(c.bounds)) break;
             }
             if (!target) {
-                batches.push_back(Batch{c.texture, c.program, c.blend, c.clip, {}, {}, {}, {}});
+                batches.push_back(Batch{c.texture, c.program, c.blend, c.clip, {}, {}, {}, {}, {}});
                 target = &batches.back();
             }
             target->add(k, c.bounds);
@@ -624,10 +640,13 @@ struct Renderer::Impl final : RenderQueue {
             }
         }
         for (Batch& b : batches)
-            for (uint32_t k : b.cmds) appendCmd(cmds[k], b.segments);
+            for (uint32_t k : b.cmds) b.pieces.push_back(appendCmd(cmds[k], b.segments));
     }
 
-    void drawSegment(const Segment& s, RenderStats& stats) {
+    void drawSegment(const Segment& s, RenderStats& stats) { drawRange(s, s.i0, s.in, stats); }
+
+    // Indices [i0, i0 + in) of segment `s`.
+    void drawRange(const Segment& s, uint32_t i0, uint32_t in, RenderStats& stats) {
         const GLsizei stride = sizeof(Vertex);
         const char* base = reinterpret_cast<const char*>(uintptr_t(s.base) * sizeof(Vertex));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
@@ -636,8 +655,8 @@ struct Renderer::Impl final : RenderQueue {
                               base + offsetof(Vertex, r));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(Vertex, u));
-        glDrawElements(GL_TRIANGLES, GLsizei(s.in), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(uintptr_t(s.i0) * sizeof(uint16_t)));
+        glDrawElements(GL_TRIANGLES, GLsizei(in), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(uintptr_t(i0) * sizeof(uint16_t)));
         ++stats.drawCalls;
     }
 
@@ -712,8 +731,9 @@ struct Renderer::Impl final : RenderQueue {
         return true;
     }
 
-    // Draws the prepared batches; with `only`, just those reaching into it (clip space). The stencil is
-    // written again for each call: a scissored clear before it has wiped it.
+    // Draws the prepared batches; with `only`, just the commands reaching into it (clip space), runs of
+    // them that follow each other in one call. The stencil is written again for each call: a scissored
+    // clear before it has wiped it.
     void drawBatches(RenderStats& stats, const Bounds* only) {
         chain.clear();
         appliedClip = -1;
@@ -724,7 +744,23 @@ struct Renderer::Impl final : RenderQueue {
             useProgram(programFor(b.program));
             useTexture(b.texture);
             useBlend(b.blend);
-            for (const Segment& s : b.segments) drawSegment(s, stats);
+            if (!only) {
+                for (const Segment& s : b.segments) drawSegment(s, stats);
+                continue;
+            }
+            for (size_t k = 0; k < b.pieces.size();) {
+                if (!b.pieces[k].bounds.overlaps(*only)) {
+                    ++k;
+                    continue;
+                }
+                const Batch::Piece& first = b.pieces[k];
+                uint32_t end = first.i0 + first.in;
+                for (++k; k < b.pieces.size() && b.pieces[k].segment == first.segment &&
+                          b.pieces[k].bounds.overlaps(*only);
+                     ++k)
+                    end = b.pieces[k].i0 + b.pieces[k].in;
+                drawRange(b.segments[first.segment], first.i0, end - first.i0, stats);
+            }
         }
         glDisable(GL_STENCIL_TEST);
         glStencilMask(0xff);
@@ -837,11 +873,17 @@ TransitionPainter* Renderer::getTransitionPainter() { return g_painter; }
 
 void Renderer::setDrawableSize(int w, int h) { drawableW_ = std::max(0, w), drawableH_ = std::max(0, h); }
 
-void Renderer::bindTarget(unsigned fbo, int w, int h) {
+void Renderer::setFrameViewport(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) x = y = w = h = 0;
+    viewportX_ = x, viewportY_ = y, viewportW_ = w, viewportH_ = h;
+}
+
+void Renderer::bindTarget(unsigned fbo, int w, int h, int x, int y) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, w, h);
+    glViewport(x, y, w, h);
     targetFbo_ = fbo;
     targetW_ = w, targetH_ = h;
+    targetX_ = x, targetY_ = y;
 }
 
 void Renderer::clear(const Color4F& c) {
@@ -866,15 +908,39 @@ void Renderer::bindDefaultTarget() {
     }
     GLint fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-    bindTarget(GLuint(fbo), std::max(1, w), std::max(1, h));
+    if (viewportW_ > 0 && viewportH_ > 0)
+        bindTarget(GLuint(fbo), viewportW_, viewportH_, viewportX_, viewportY_);
+    else
+        bindTarget(GLuint(fbo), std::max(1, w), std::max(1, h));
 }
 
 void Renderer::ensureTarget() {
     if (targetW_ <= 0 || targetH_ <= 0) bindDefaultTarget();
 }
 
+void Renderer::releaseTexturesOfOtherScreens(Scene* shown) {
+    ++impl_->frameNumber;
+    if (!shown) return;
+    if (shown != screen_) {
+        screen_ = shown;
+        screenFrame_ = impl_->frameNumber;
+        return;
+    }
+    if (!screenFrame_ || impl_->frameNumber <= screenFrame_ + 1) return;
+    // The new screen has drawn: what it did not draw belonged to the screens before it. Pictures from
+    // files are decoded again, and pictures made in memory uploaded again, should they be drawn later.
+    const uint64_t since = screenFrame_;
+    const unsigned generation = impl_->generation;
+    TextureCache::getInstance().forEachTexture([&](Texture2D& t) {
+        auto* h = static_cast<GpuTexture*>(t.gpu.get());
+        if (h && !h->renderTarget && h->generation == generation && h->lastGathered < since) t.gpu.reset();
+    });
+    screenFrame_ = 0;
+}
+
 void Renderer::renderFrame(Scene* scene) {
     if (!ready_) return;
+    releaseTexturesOfOtherScreens(dynamic_cast<TransitionScene*>(scene) ? nullptr : scene);
     stats_ = {};
     bindDefaultTarget();
     const bool force = forceNext_ || !haveLast_;
@@ -887,7 +953,8 @@ void Renderer::renderFrame(Scene* scene) {
         // Gather first; draw only when the commands differ from the last frame drawn.
         impl_->gatherTree(scene, AffineTransform::identity(), 1, targetW_, targetH_);
         const bool known = impl_->describeFrame(impl_->nowDrawn);
-        const uint64_t hash = known ? Impl::frameHash(impl_->nowDrawn, targetFbo_, targetW_, targetH_) : 0;
+        const uint64_t hash =
+            known ? Impl::frameHash(impl_->nowDrawn, targetFbo_, targetW_, targetH_, targetX_, targetY_) : 0;
         if (known && !force && hash == lastHash_) {
             drawn_ = false;
             stats_.commands = unsigned(impl_->cmds.size());
@@ -919,16 +986,7 @@ void Renderer::renderFrame(Scene* scene) {
 
 namespace {
 
-struct PixelRect {
-    int x0, y0, x1, y1; // pixels, rows from the bottom, half-open
-    long area() const { return long(x1 - x0) * long(y1 - y0); }
-    PixelRect united(const PixelRect& o) const {
-        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-    }
-};
-
-constexpr size_t kMaxDamageRects = 4;            // each is one more pass over the frame's batches
-constexpr size_t kMaxChangedCommands = 64;       // beyond this the changes are taken as one rectangle
+constexpr size_t kMaxChangedCommands = 4096;     // beyond this the changes are taken as one rectangle
 constexpr long kWholeFramePercent = 60;          // damage above this share of the frame redraws it whole
 constexpr size_t kMaxCompared = size_t(1) << 18; // pairs of commands matched between two frames at most
 
@@ -936,7 +994,7 @@ constexpr size_t kMaxCompared = size_t(1) << 18; // pairs of commands matched be
 // common to the start and to the end of both lists draw the same everywhere; a pixel that no other
 // command of either frame touches therefore keeps its colour. False when the whole frame should draw.
 bool damagedRects(const std::vector<DrawnCommand>& before, const std::vector<DrawnCommand>& now, int w, int h,
-                  std::vector<PixelRect>& out) {
+                  const DamageCost& cost, std::vector<DamageRect>& out) {
     out.clear();
     size_t head = 0;
     while (head < before.size() && head < now.size() && before[head].signature == now[head].signature) ++head;
@@ -946,8 +1004,8 @@ bool damagedRects(const std::vector<DrawnCommand>& before, const std::vector<Dra
         ++tail;
     auto add = [&](const Bounds& b) {
         // Clip space to pixels, a pixel more on each side for rounding and filtering at the edges.
-        PixelRect r{int(std::floor((b.minX + 1) / 2 * w)) - 1, int(std::floor((b.minY + 1) / 2 * h)) - 1,
-                    int(std::ceil((b.maxX + 1) / 2 * w)) + 1, int(std::ceil((b.maxY + 1) / 2 * h)) + 1};
+        DamageRect r{int(std::floor((b.minX + 1) / 2 * w)) - 1, int(std::floor((b.minY + 1) / 2 * h)) - 1,
+                     int(std::ceil((b.maxX + 1) / 2 * w)) + 1, int(std::ceil((b.maxY + 1) / 2 * h)) + 1};
         r.x0 = std::max(r.x0, 0), r.y0 = std::max(r.y0, 0);
         r.x1 = std::min(r.x1, w), r.y1 = std::min(r.y1, h);
         if (r.x0 < r.x1 && r.y0 < r.y1) out.push_back(r);
@@ -980,26 +1038,13 @@ bool damagedRects(const std::vector<DrawnCommand>& before, const std::vector<Dra
     for (size_t j = 0; j < nn; ++j)
         if (!keptNow[j]) add(now[head + j].bounds);
     if (out.size() > kMaxChangedCommands) {
-        PixelRect all = out.front();
-        for (const PixelRect& r : out) all = all.united(r);
+        DamageRect all = out.front();
+        for (const DamageRect& r : out) all = all.united(r);
         out.assign(1, all);
     }
-    // Join the two rectangles whose union adds the least, while that costs nothing (they overlap enough;
-    // the pieces of a nine-slice picture do) or too many are left.
-    while (out.size() > 1) {
-        size_t bi = 0, bj = 1;
-        long best = -1;
-        for (size_t i = 0; i < out.size(); ++i)
-            for (size_t j = i + 1; j < out.size(); ++j) {
-                const long extra = out[i].united(out[j]).area() - out[i].area() - out[j].area();
-                if (best < 0 || extra < best) best = extra, bi = i, bj = j;
-            }
-        if (best > 0 && out.size() <= kMaxDamageRects) break;
-        out[bi] = out[bi].united(out[bj]);
-        out.erase(out.begin() + long(bj));
-    }
+    out = joinDamage(std::move(out), w, h, cost);
     long area = 0;
-    for (const PixelRect& r : out) area += r.area();
+    for (const DamageRect& r : out) area += r.area();
     return area * 100 <= long(w) * h * kWholeFramePercent;
 }
 
@@ -1007,14 +1052,17 @@ bool damagedRects(const std::vector<DrawnCommand>& before, const std::vector<Dra
 
 bool Renderer::drawChangedFrame(bool partial, bool known) {
     const unsigned screenFbo = targetFbo_;
-    const int w = targetW_, h = targetH_;
+    const int w = targetW_, h = targetH_, x = targetX_, y = targetY_;
     const bool inPlace = targetKeepsPixels_ && targetKeepsPixels_();
     // Changing between the two ways leaves the new place without the last picture.
     // Another way of keeping the picture, or another target, holds no last picture to build on.
-    if (inPlace != drewInPlace_ || screenFbo != lastScreenFbo_ || w != lastScreenW_ || h != lastScreenH_)
+    if (inPlace != drewInPlace_ || screenFbo != lastScreenFbo_ || w != lastScreenW_ || h != lastScreenH_ ||
+        x != lastScreenX_ || y != lastScreenY_)
         partial = false;
     drewInPlace_ = inPlace;
-    lastScreenFbo_ = screenFbo, lastScreenW_ = w, lastScreenH_ = h;
+    lastScreenFbo_ = screenFbo, lastScreenW_ = w, lastScreenH_ = h, lastScreenX_ = x, lastScreenY_ = y;
+    // Scissors count from the framebuffer's corner, the target may sit inside it.
+    const int sx = inPlace ? x : 0, sy = inPlace ? y : 0;
     if (inPlace) {
         canvas_.reset();
     } else if (!canvas_ || canvas_->generation_ != g_liveGeneration || canvas_->width_ != w ||
@@ -1031,21 +1079,25 @@ bool Renderer::drawChangedFrame(bool partial, bool known) {
         canvas_ = std::move(made);
         partial = false;
     }
-    std::vector<PixelRect> rects;
-    if (partial) partial = damagedRects(impl_->lastDrawn, impl_->nowDrawn, w, h, rects);
-    bindTarget(inPlace ? screenFbo : canvas_->fbo_, w, h);
+    std::vector<DamageRect> rects;
+    if (partial) partial = damagedRects(impl_->lastDrawn, impl_->nowDrawn, w, h, damageCost_, rects);
+    if (inPlace)
+        bindTarget(screenFbo, w, h, x, y);
+    else
+        bindTarget(canvas_->fbo_, w, h);
     stats_.redrawnPixels = uint64_t(w) * uint64_t(h);
     if (partial) {
         stats_.redrawnPixels = 0;
-        for (const PixelRect& r : rects) stats_.redrawnPixels += uint64_t(r.area());
+        stats_.damageRects = unsigned(rects.size());
+        for (const DamageRect& r : rects) stats_.redrawnPixels += uint64_t(r.area());
     }
     if (!partial) {
         clear({0, 0, 0, 1});
         impl_->submit(stats_);
     } else if (impl_->prepare(stats_)) {
         glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& r : rects) {
-            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        for (const DamageRect& r : rects) {
+            glScissor(r.x0 + sx, r.y0 + sy, r.x1 - r.x0, r.y1 - r.y0);
             clear({0, 0, 0, 1});
             const Bounds only{float(r.x0) / w * 2 - 1, float(r.y0) / h * 2 - 1, float(r.x1) / w * 2 - 1,
                               float(r.y1) / h * 2 - 1};
@@ -1055,8 +1107,8 @@ bool Renderer::drawChangedFrame(bool partial, bool known) {
         impl_->finish();
     } else {
         glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& r : rects) {
-            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        for (const DamageRect& r : rects) {
+            glScissor(r.x0 + sx, r.y0 + sy, r.x1 - r.x0, r.y1 - r.y0);
             clear({0, 0, 0, 1});
         }
         glDisable(GL_SCISSOR_TEST);
@@ -1067,7 +1119,8 @@ bool Renderer::drawChangedFrame(bool partial, bool known) {
         impl_->lastDrawn.clear();
     if (inPlace) return true;
     // The canvas keeps the picture between frames (a swapped-out back buffer need not): show it whole.
-    bindTarget(screenFbo, w, h);
+    bindTarget(screenFbo, w, h, x, y);
+    if (viewportW_ > 0) clear({0, 0, 0, 1}); // the bars around the frame
     impl_->setProjection(w, h);
     impl_->beginGather(1);
     Vertex quad[4];
@@ -1090,11 +1143,11 @@ void Renderer::renderToTexture(Node* root, RenderTexture& target, const Color4F&
     if (!ready_ || !target.isValid()) return;
     ensureTarget();
     const unsigned fbo = targetFbo_;
-    const int w = targetW_, h = targetH_;
+    const int w = targetW_, h = targetH_, x = targetX_, y = targetY_;
     bindTarget(target.fbo_, target.width_, target.height_);
     clear(clearColor);
     drawNode(root, extra);
-    bindTarget(fbo, w, h);
+    bindTarget(fbo, w, h, x, y);
 }
 
 std::unique_ptr<RenderTexture> Renderer::renderSceneToTexture(Scene* scene, const Color4F& clearColor) {
@@ -1142,7 +1195,7 @@ std::vector<uint8_t> Renderer::readPixels(int* width, int* height) const {
     std::vector<uint8_t> raw(size_t(w) * h * 4), out(raw.size());
     if (raw.empty()) return out;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(targetX_, targetY_, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     const size_t row = size_t(w) * 4;
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = raw.data() + size_t(h - 1 - y) * row;
@@ -1163,10 +1216,10 @@ std::vector<uint8_t> Renderer::readPixels(const RenderTexture& rt, int* width, i
         return {};
     }
     const unsigned fbo = targetFbo_;
-    const int w = targetW_, h = targetH_;
+    const int w = targetW_, h = targetH_, x = targetX_, y = targetY_;
     bindTarget(rt.fbo_, rt.width_, rt.height_);
     std::vector<uint8_t> out = readPixels(width, height);
-    bindTarget(fbo, w, h);
+    bindTarget(fbo, w, h, x, y);
     return out;
 }
 

@@ -18,6 +18,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/DamageRects.h"
 #include "engine/render/RenderQueue.h"
 
 namespace eng {
@@ -65,6 +66,7 @@ struct RenderStats {
     unsigned commands = 0;
     unsigned vertices = 0;
     uint64_t redrawnPixels = 0; // of the frame's own picture (a skipped frame redraws none)
+    unsigned damageRects = 0;   // rectangles a partial frame redrew (0: drawn whole or skipped)
 };
 
 class Renderer : public FrameRenderer {
@@ -79,6 +81,11 @@ public:
 
     // Pixels of the default framebuffer; 0 x 0 (the default) uses the GLView's frame size.
     void setDrawableSize(int widthPixels, int heightPixels);
+    // Where in the default framebuffer the frame is drawn (GL pixels, rows from the bottom): a window of
+    // another size than the frame draws it straight into its letterbox rectangle, the fit policy's scale
+    // applied to the drawing; a whole frame also clears the bars around it. 0 x 0 (the default): the
+    // whole drawable.
+    void setFrameViewport(int x, int y, int widthPixels, int heightPixels);
     int getTargetWidth() const { return targetW_; }
     int getTargetHeight() const { return targetH_; }
 
@@ -101,6 +108,8 @@ public:
     // frame drawn. Then a changed frame redraws only where it changed, in place; otherwise it redraws
     // those places in a kept copy of the picture and shows the copy whole.
     void setTargetKeepsPixels(std::function<bool()> keeps) { targetKeepsPixels_ = std::move(keeps); }
+    // What a pass over a damage rectangle costs against the pixels a join adds (see DamageRects.h).
+    void setDamageCost(const DamageCost& cost) { damageCost_ = cost; }
     // The next frame draws whatever it holds (the window was exposed, resized or restored, the target
     // lost its pixels, a screenshot is due).
     void invalidate() override { forceNext_ = true; }
@@ -145,7 +154,10 @@ public:
     struct Impl;
 
 private:
-    void bindTarget(unsigned fbo, int w, int h);
+    void bindTarget(unsigned fbo, int w, int h, int x = 0, int y = 0);
+    // Once a new screen has drawn its first frame, frees the GPU copies of the cached pictures it did
+    // not draw (the screens before it used them), so memory follows the screen shown.
+    void releaseTexturesOfOtherScreens(Scene* shown);
     void bindDefaultTarget();
     void ensureTarget();
     // Draws the gathered frame (only where it differs from the last one when `partial`) in place or
@@ -154,17 +166,22 @@ private:
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<RenderTexture> canvas_; // the picture of the last frame drawn, while skipping frames
     std::function<bool()> targetKeepsPixels_;
+    DamageCost damageCost_;
     bool drewInPlace_ = false; // the last changed frame was drawn straight into the default framebuffer
     unsigned lastScreenFbo_ = 0;
-    int lastScreenW_ = 0, lastScreenH_ = 0;
+    int lastScreenW_ = 0, lastScreenH_ = 0, lastScreenX_ = 0, lastScreenY_ = 0;
+    int viewportX_ = 0, viewportY_ = 0, viewportW_ = 0, viewportH_ = 0;
     bool ready_ = false;
     int drawableW_ = 0, drawableH_ = 0;
     int targetW_ = 0, targetH_ = 0;
+    int targetX_ = 0, targetY_ = 0; // the target's corner in its framebuffer
     unsigned targetFbo_ = 0;
     RenderStats stats_;
     bool skipUnchanged_ = false, forceNext_ = false, drawn_ = true, haveLast_ = false;
     uint64_t lastHash_ = 0;
-    bool painted_ = false; // the last frame was a transition's
+    bool painted_ = false;     // the last frame was a transition's
+    Scene* screen_ = nullptr;  // the scene of the last frame that was not a transition's (never dereferenced)
+    uint64_t screenFrame_ = 0; // the frame it first drew in, until what it did not draw was freed
 };
 
 } // namespace eng

@@ -286,16 +286,28 @@ bool FocusRing::keyReleased(KeyCode code) {
     }
 }
 
+Rect FocusRing::boxAround(const Widget* b) const {
+    const Rect box = worldBox(b);
+    const Vec2 origin = getParent() ? getParent()->convertToNodeSpace(box.origin) : box.origin;
+    return Rect(origin.x - kMarginUnits, origin.y - kMarginUnits, box.size.width + 2 * kMarginUnits,
+                box.size.height + 2 * kMarginUnits);
+}
+
+bool FocusRing::isFrameWorkIdle() const {
+    // update() would change nothing: the ring is hidden, or already around the focused control. (Asking
+    // for the focus settles it as update() would.)
+    Widget* b = keyboardUsed && active() ? const_cast<FocusRing*>(this)->focused() : nullptr;
+    if (!b) return !isVisible();
+    return isVisible() && boxAround(b) == drawn_;
+}
+
 void FocusRing::update(float) {
     Widget* b = keyboardUsed && active() ? focused() : nullptr;
     if (!b) {
         if (isVisible()) setVisible(false);
         return;
     }
-    const Rect box = worldBox(b);
-    const Vec2 origin = getParent() ? getParent()->convertToNodeSpace(box.origin) : box.origin;
-    const Rect wanted(origin.x - kMarginUnits, origin.y - kMarginUnits, box.size.width + 2 * kMarginUnits,
-                      box.size.height + 2 * kMarginUnits);
+    const Rect wanted = boxAround(b);
     if (!isVisible()) setVisible(true);
     if (wanted == drawn_) return;
     drawn_ = wanted;

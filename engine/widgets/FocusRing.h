@@ -56,6 +56,7 @@ public:
 
     const char* getTypeName() const override { return "FocusRing"; }
     void update(float dt) override;
+    bool isFrameWorkIdle() const override;
 
     // The focus order of what holds the focus now (the open dialog, else the screen).
     std::vector<Widget*> focusOrder() const;
@@ -74,6 +75,8 @@ public:
     bool init() override;
 
 private:
+    // The ring's rectangle around `b`, in the parent's space.
+    Rect boxAround(const Widget* b) const;
     const Node* openDialog() const;
     void collect(Node* node, const Node* dialog, std::vector<Widget*>& out) const;
     bool active() const;

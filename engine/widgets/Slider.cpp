@@ -1,5 +1,7 @@
 #include "engine/widgets/Slider.h"
 
+#include <cmath>
+
 #include "engine/core/Texture.h"
 #include "engine/events/Event.h"
 #include "engine/nodes/Sprite.h"
@@ -104,6 +106,10 @@ void Slider::layout() {
     Size size = bar_->getTexture() ? bar_->getContentSize() : progressPictureSize_;
     if (size != getContentSize()) setContentSize(size);
     float f = percent_ / 100;
+    // The shown fill moves in whole frame pixels: a bar filling slowly changes the picture only when a
+    // pixel changes, not every frame (the percent itself stays exact).
+    if (const float pixels = size.width * getFramePixelsPerUnit().x; pixels >= 1 && f > 0 && f < 1)
+        f = std::round(f * pixels) / pixels;
     bar_->setPosition(size.width / 2, size.height / 2);
 
     float pw = progressPictureSize_.width, ph = progressPictureSize_.height;

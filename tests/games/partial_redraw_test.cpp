@@ -1,6 +1,8 @@
 // Every game played by its simple player in a real window's renderer, as the desktop draws: only frames
 // that differ, and of those only where they differ. Now and then the picture is compared, pixel for pixel,
-// with the same frame drawn whole. Half the play redraws in place, half into the renderer's kept copy.
+// with the same frame drawn whole. A quarter of the play redraws in place, a quarter into the renderer's
+// kept copy, and the other half the same two ways with the frame drawn scaled into part of the window,
+// as a window of another size than its frame draws it.
 
 #include <gtest/gtest.h>
 
@@ -78,7 +80,8 @@ TEST_P(PartialRedrawPlay, EveryShownPictureEqualsTheWholeFrame) {
     d->replaceScene(game.createScene());
     int partialFrames = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
-        inPlace_ = frame < kFrames / 2;
+        inPlace_ = frame % (kFrames / 2) < kFrames / 4;
+        const bool scaled = frame >= kFrames / 2;
         tg::CLevelFrame* level = tg::CLevelFrame::running();
         if (level && level->isGameOver()) {
             tg::g_ePlayType = game.gameIndex;
@@ -88,6 +91,7 @@ TEST_P(PartialRedrawPlay, EveryShownPictureEqualsTheWholeFrame) {
             if (!move.empty()) level->playMove(move);
         }
         window_->beginFrame();
+        if (scaled) renderer_->setFrameViewport(30, 50, 360, 640);
         d->step(eng::Runtime::kFrameSeconds);
         eng::Scene* scene = d->getRunningScene();
         ASSERT_NE(scene, nullptr);
@@ -105,8 +109,8 @@ TEST_P(PartialRedrawPlay, EveryShownPictureEqualsTheWholeFrame) {
             for (size_t i = 0; i < shown.size(); ++i)
                 if (shown[i] != drawnWhole[i] && differing++ == 0) first = i / 4;
             ASSERT_EQ(differing, 0u) << game.name << ", frame " << frame
-                                     << (inPlace_ ? " in place" : " in a copy") << ": first at x "
-                                     << first % size_t(w) << ", row " << first / size_t(w);
+                                     << (inPlace_ ? " in place" : " in a copy") << (scaled ? ", scaled" : "")
+                                     << ": first at x " << first % size_t(w) << ", row " << first / size_t(w);
         }
         window_->swapBuffers();
     }

@@ -142,6 +142,19 @@ TEST_F(FrameTest, PauseDialogAndTheThreeQuickBackPresses) {
     EXPECT_EQ(dialog(level), second);
 }
 
+TEST_F(FrameTest, APausedGameOnceItsDialogHasSettledLetsTheLoopRest) {
+    auto* level = start(points());
+    auto* d = eng::Director::getInstance();
+    EXPECT_EQ(d->secondsUntilChange(), 0) << "in play the frame ticks every frame";
+    h->key(6);
+    h->advance(1);
+    ASSERT_TRUE(level->isPaused());
+    EXPECT_GT(d->secondsUntilChange(), 1.0 / 60) << "paused, the frame's tick changes nothing drawn";
+    h->key(6);
+    h->advance(0.5f);
+    EXPECT_EQ(d->secondsUntilChange(), 0);
+}
+
 TEST_F(FrameTest, DialogButtonsSitOnTheirGapsAndGreyOneFrameLater) {
     auto* level = start(points());
     store().setBoolForKey("key_sound_bg", false);

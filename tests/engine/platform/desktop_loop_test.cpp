@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Action.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Layer.h"
@@ -217,8 +219,9 @@ TEST_F(DesktopLoopTest, QuitEndsTheLoop) {
     loop_->run(); // returns at once
 }
 
-// A window smaller than its frame draws the frame offscreen at full size and shows it scaled.
-TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnWholeAndMappedBack) {
+// A window of another size than its frame draws the frame straight at the window's pixels, in its
+// letterbox rectangle, with black bars around.
+TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnAtTheWindowsPixelsAndMappedBack) {
     std::string why;
     eng::SdlWindowView* view = platformtest::sharedWindow("letterboxed", eng::Size(450, 800), &why);
     if (!view) GTEST_SKIP() << "no GL ES context here: " << why;
@@ -247,13 +250,20 @@ TEST(SdlWindowViewTest, AFrameLargerThanTheWindowIsDrawnWholeAndMappedBack) {
         renderer.renderFrame(scene);
         int w = 0, h = 0;
         auto px = renderer.readPixels(&w, &h);
-        EXPECT_EQ(w, 450);
-        EXPECT_EQ(h, 800);
-        ASSERT_EQ(px.size(), 450u * 800 * 4);
-        EXPECT_EQ(px[(799 * 450 + 449) * 4 + 1], 200); // the far corner is drawn too
+        EXPECT_EQ(w, box.w) << "drawn at the window's pixels, not the frame's";
+        EXPECT_EQ(h, box.h);
+        ASSERT_EQ(px.size(), size_t(box.w) * size_t(box.h) * 4);
+        EXPECT_EQ(px[(size_t(box.h - 1) * size_t(box.w) + size_t(box.w - 1)) * 4 + 1], 200)
+            << "the far corner is drawn too";
+        // The bars beside the letterbox rectangle are black.
+        uint8_t bar[4] = {1, 1, 1, 1};
+        glReadPixels(box.x / 2, 150, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar);
+        EXPECT_EQ(bar[1], 0);
         view->swapBuffers();
+        renderer.setFrameViewport(0, 0, 0, 0);
         d->purge();
     }
+    SDL_SetWindowSize(view->window(), 450, 800);
 }
 
 } // namespace
@@ -304,6 +314,81 @@ INSTANTIATE_TEST_SUITE_P(Events, LoopRedraw, ::testing::ValuesIn(kRedrawCases),
                          [](const ::testing::TestParamInfo<RedrawCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// Counts the frames the renderer is asked to walk.
+struct WalkCounter : eng::FrameRenderer {
+    int walks = 0;
+    void renderFrame(eng::Scene*) override { ++walks; }
+};
+
+class LoopRest : public DesktopLoopTest {
+protected:
+    void SetUp() override {
+        DesktopLoopTest::SetUp();
+        eng::Director::getInstance()->setRenderer(&walker);
+    }
+    void TearDown() override {
+        eng::Director::getInstance()->setRenderer(nullptr);
+        DesktopLoopTest::TearDown();
+    }
+    WalkCounter walker;
+};
+
+TEST_F(LoopRest, AStillScreenIsWalkedOnlyWhenATimerOrInputIsDue) {
+    frames(2);
+    const int walked = walker.walks;
+    frames(30);
+    EXPECT_EQ(walker.walks, walked) << "nothing can change: no frame walks the scene";
+    // A clock that fires in a quarter of a second: it fires in the frame it would have fired in had every
+    // frame been walked, and that frame is walked.
+    const uint64_t start = ticks();
+    uint64_t firedAt = 0;
+    int walksWhenFired = 0;
+    app_.layer->scheduleOnce(
+        [&](float) {
+            firedAt = ticks();
+            walksWhenFired = walker.walks;
+        },
+        0.25f, "clock");
+    frames(30);
+    EXPECT_EQ(firedAt, start + 15);
+    EXPECT_EQ(walksWhenFired, walked) << "the clock runs before its frame is drawn";
+    EXPECT_EQ(walker.walks, walked + 1) << "only the frame it fired in walks";
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    frames(1);
+    EXPECT_EQ(walker.walks, walked + 2) << "input wakes it";
+}
+
+TEST_F(LoopRest, AnAmbientPulseIsWalkedOnItsTicksOnly) {
+    frames(1);
+    app_.layer
+        ->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::ScaleTo::create(1, 1.1f), eng::ScaleTo::create(1, 1))))
+        ->setAmbient(true);
+    frames(1);
+    const int walked = walker.walks;
+    frames(60);
+    EXPECT_EQ(walker.walks - walked, 20) << "twenty ambient ticks a second";
+}
+
+TEST_F(LoopRest, RunSleepsThroughAStillScreenAndKeepsGameTime) {
+    frames(1);
+    const int walked = walker.walks;
+    int clock = 0;
+    app_.layer->schedule([&](float) { ++clock; }, "clock", 0.1f);
+    app_.layer->scheduleOnce(
+        [](float) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        },
+        0.45f, "stop");
+    const uint64_t start = ticks();
+    loop_->run();
+    EXPECT_EQ(clock, 4) << "game time runs on while resting";
+    EXPECT_GE(ticks() - start, 27u);
+    EXPECT_LE(walker.walks - walked, 12) << "of about 28 frames only the clock's and the stop's walk";
+}
 
 constexpr double kPeriod = 1.0 / 60;
 

@@ -1,6 +1,8 @@
 // Frames whose draw commands equal the last drawn frame's are skipped; anything that changes the picture
 // draws. Textures drawn well below their size get mipmaps; pictures from files give back their pixels.
 
+#include <GLES2/gl2.h>
+
 #include <functional>
 #include <string>
 #include <tuple>
@@ -9,6 +11,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/widgets/Slider.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 using namespace eng;
@@ -236,6 +239,131 @@ TEST_F(FrameSkipTest, ManySmallChangesInARowKeepThePictureExact) {
     renderer_->invalidate();
     render(scene);
     EXPECT_EQ(walked, pixels_);
+}
+
+// Many small things moving all over the frame (marbles, balls) redraw as a set of small rectangles, not
+// one box over the frame, and still show what a whole redraw shows; also in a frame drawn scaled into
+// part of the target, as a window of another size than its frame draws it.
+struct SpreadCase {
+    const char* name;
+    bool inPlace;
+    bool scaled;
+};
+
+const SpreadCase kSpreads[] = {
+    {"InPlace", true, false},
+    {"InACopy", false, false},
+    {"ScaledInPlace", true, true},
+    {"ScaledInACopy", false, true},
+};
+
+class SpreadRedraw : public GLFixture, public ::testing::WithParamInterface<SpreadCase> {};
+
+TEST_P(SpreadRedraw, ManySmallMovingThingsRedrawOnlyAroundThem) {
+    const SpreadCase& c = GetParam();
+    renderer_->setSkipUnchangedFrames(true);
+    renderer_->setTargetKeepsPixels([inPlace = c.inPlace] { return inPlace; });
+    renderer_->setDamageCost({64, 32}); // the passes a frame this small is worth
+    if (c.scaled) renderer_->setFrameViewport(20, 10, 84, 70);
+    Scene* scene = stage();
+    scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255)));
+    std::vector<Sprite*> balls;
+    for (int i = 0; i < 20; ++i) {
+        Sprite* b = Sprite::createWithTexture(
+            solidTexture("ball-" + std::to_string(i), uint8_t(200 - 8 * i), uint8_t(40 + 9 * i), 120, 5, 5));
+        b->setPosition(float(8 + (i % 5) * 25), float(10 + (i / 5) * 24));
+        b->setRotation(float(i * 17));
+        b->setOpacity(uint8_t(150 + 5 * i));
+        scene->addChild(b);
+        balls.push_back(b);
+    }
+    render(scene);
+    for (int step = 0; step < 6; ++step) {
+        for (Sprite* b : balls) b->setPosition(b->getPosition() + Vec2(1.3f, float(step % 3) - 0.6f));
+        render(scene);
+        ASSERT_TRUE(renderer_->lastFrameDrawn());
+        const uint64_t whole = uint64_t(renderer_->getTargetWidth()) * uint64_t(renderer_->getTargetHeight());
+        EXPECT_LT(renderer_->getStats().redrawnPixels, whole / 2) << "step " << step;
+        EXPECT_GT(renderer_->getStats().damageRects, 4u) << "step " << step;
+    }
+    const std::vector<uint8_t> moved = pixels_;
+    renderer_->invalidate();
+    render(scene);
+    EXPECT_EQ(renderer_->getStats().damageRects, 0u);
+    ASSERT_EQ(moved.size(), pixels_.size());
+    EXPECT_EQ(moved, pixels_);
+    if (c.scaled) {
+        EXPECT_EQ(w_, 84);
+        EXPECT_EQ(h_, 70);
+        uint8_t bar[4] = {1, 1, 1, 1};
+        glReadPixels(5, 50, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar);
+        EXPECT_EQ(bar[0] + bar[1] + bar[2], 0) << "the bars beside the frame are black";
+    }
+    renderer_->setFrameViewport(0, 0, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SpreadRedraw, ::testing::ValuesIn(kSpreads),
+                         [](const ::testing::TestParamInfo<SpreadCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST_F(FrameSkipTest, ABarFillingBelowAPixelAFrameDrawsOnlyWhenAPixelChanges) {
+    // The time bar fills 0.04 of a pixel a frame: its picture changes every 25 frames, not every frame.
+    renderer_->setSkipUnchangedFrames(true);
+    Scene* scene = stage();
+    Slider* bar = Slider::create();
+    bar->loadBarTexture("my/btn/JinDu.png");
+    bar->loadProgressBarTexture("my/btn/JinDu.png");
+    bar->setPosition(60, 50);
+    scene->addChild(bar);
+    const float pixels = bar->getContentSize().width;
+    ASSERT_GT(pixels, 10);
+    render(scene);
+    int drawn = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        bar->setPercent(bar->getPercent() + 0.04f * 100 / pixels);
+        render(scene);
+        drawn += renderer_->lastFrameDrawn();
+    }
+    EXPECT_NEAR(bar->getPercent(), 4 * 100 / pixels, 1e-3) << "the percent itself stays exact";
+    EXPECT_GE(drawn, 3);
+    EXPECT_LE(drawn, 5);
+}
+
+TEST_F(FrameSkipTest, ANewScreenFreesWhatItDoesNotDrawAndItDrawsAgainWhenShownLater) {
+    // Memory follows the screen shown: once the next screen has drawn, the GPU copy of a picture only the
+    // last one drew goes; shown again, the picture is decoded and uploaded again, and looks the same.
+    renderer_->setSkipUnchangedFrames(true);
+    TextureCache::getInstance().removeTextureForKey("my/btn/play.png");
+    Texture2D* play = TextureCache::getInstance().addImage("my/btn/play.png");
+    Texture2D* kept = solidTexture("on-both-screens", 10, 120, 200, 20, 20);
+    ASSERT_NE(play, nullptr);
+    auto screen = [&](bool withPlay) {
+        Scene* s = Scene::create();
+        Sprite* k = Sprite::createWithTexture(kept);
+        k->setPosition(100, 80);
+        s->addChild(k);
+        if (withPlay) {
+            Sprite* p = Sprite::createWithTexture(play);
+            p->setPosition(50, 40);
+            s->addChild(p);
+        }
+        Director::getInstance()->replaceScene(s);
+        Director::getInstance()->step(1.0f / 60);
+        return s;
+    };
+    Scene* first = screen(true);
+    render(first);
+    const std::vector<uint8_t> before = pixels_;
+    ASSERT_NE(play->gpu, nullptr);
+    Scene* second = screen(false);
+    render(second);
+    render(second);
+    EXPECT_EQ(play->gpu, nullptr) << "the new screen did not draw it";
+    EXPECT_NE(kept->gpu, nullptr) << "the new screen draws it";
+    Scene* again = screen(true);
+    render(again);
+    EXPECT_EQ(pixels_, before);
 }
 
 TEST_F(FrameSkipTest, WithoutSkippingEveryFrameDraws) {
