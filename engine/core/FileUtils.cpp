@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace eng {
 
@@ -22,17 +24,80 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-// Reads everything, or returns false with errno describing why.
-bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[64 * 1024];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    const bool ok = !std::ferror(f); // a directory opens but fails here
-    const int err = errno;
-    std::fclose(f);
-    errno = err;
+// The relative name with "." and ".." resolved; nothing when ".." climbs above where it starts.
+std::optional<std::string> normalisedRelative(const std::string& name) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        const std::string part = name.substr(start, slash - start);
+        if (part == "..") {
+            if (parts.empty()) return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : "/") + part;
+    return out;
+}
+
+// Reads a regular file of at most `maxBytes`, the first `headBytes` of it passing `head` first. Opening
+// never waits (a FIFO would block until a writer comes) and only a regular file is read, so a device or
+// a pipe is refused before anything is read.
+bool readRegular(const std::string& path, size_t maxBytes, size_t headBytes, const FileUtils::HeadCheck& head,
+                 std::vector<uint8_t>& out, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = false;
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        why = "it is a folder";
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "it is not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        why = "the file is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
+    } else {
+        ok = true;
+        out.reserve(static_cast<size_t>(st.st_size));
+        uint8_t chunk[64 * 1024];
+        bool headSeen = !head;
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = std::strerror(errno);
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            // A file may grow while it is read (or report no size at all): the cap holds for what is read.
+            if (out.size() + static_cast<size_t>(n) > maxBytes) {
+                why = "the file is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
+                ok = false;
+                break;
+            }
+            out.insert(out.end(), chunk, chunk + n);
+            if (!headSeen && out.size() >= headBytes) {
+                headSeen = true;
+                if (!head(out, why)) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        if (ok && !headSeen && !out.empty() && !head(out, why)) ok = false;
+    }
+    ::close(fd);
+    if (!ok) out.clear();
     return ok;
 }
 
@@ -66,26 +131,44 @@ std::string FileUtils::findAssetRootFrom(const std::string& baseDir) {
 }
 
 std::string FileUtils::fullPath(const std::string& name) const {
-    if (name.empty() || name.front() == '/' || root_.empty()) return name;
-    return withSlash(root_) + name;
+    if (name.empty() || name.front() == '/') return name;
+    const std::optional<std::string> inside = normalisedRelative(name);
+    if (!inside || inside->empty()) return {};
+    return root_.empty() ? *inside : withSlash(root_) + *inside;
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
-    if (name.empty()) return false;
+    const std::string path = fullPath(name);
+    if (path.empty()) return false;
     struct stat st;
-    return ::stat(fullPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string why;
+    std::vector<uint8_t> data = readFile(name, kMaxFileBytes, 0, nullptr, &why);
+    if (!data.empty()) return data;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string path = fullPath(name);
+    if (reported_.insert(path.empty() ? name : path).second)
+        ENG_LOGW("files", "cannot read %s (%s)", path.empty() ? name.c_str() : path.c_str(), why.c_str());
+    return {};
+}
+
+std::vector<uint8_t> FileUtils::readFile(const std::string& name, size_t maxBytes, size_t headBytes,
+                                         const HeadCheck& head, std::string* why) const {
+    std::string reason;
     std::vector<uint8_t> data;
     const std::string path = fullPath(name);
-    const bool read = !name.empty() && readWhole(path, data);
-    if (read && !data.empty()) return data;
-    // An empty file is as unusable as a missing one, and says so.
-    const char* why = name.empty() ? "empty name" : read ? "the file is empty" : std::strerror(errno);
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (reported_.insert(path).second) ENG_LOGW("files", "cannot read %s (%s)", path.c_str(), why);
-    return {};
+    if (name.empty()) {
+        reason = "empty name";
+    } else if (path.empty()) {
+        reason = "the name leaves the asset folder";
+    } else if (readRegular(path, maxBytes, headBytes, head, data, reason) && data.empty()) {
+        reason = "the file is empty"; // as unusable as a missing one, and says so
+    }
+    if (why) *why = reason;
+    return data;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

@@ -49,22 +49,57 @@ TEST(ImageTest, AForgedHeaderIsRefusedBeforeDecoding) {
     EXPECT_EQ(error, "not a PNG or JPEG picture");
 }
 
-TEST(ImageTest, TruncatedPicturesAreNamedAsSuch) {
+// A shipped picture cut at `cut` bytes (counted from the end when negative). Cuts inside the first
+// ancillary chunk (42, 45) once sent the decoder round that chunk for ever; ctest's timeout on this suite
+// catches a hang.
+struct CutCase {
+    const char* name;
+    const char* asset;
+    long cut;
+};
+
+class CutPictureBounded : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutPictureBounded, IsRefusedAsTruncatedWithoutHanging) {
+    const CutCase& c = GetParam();
+    const std::vector<uint8_t> whole = bytesOf(readBytes(std::string(TG_ASSET_ROOT) + "/" + c.asset));
+    ASSERT_GT(whole.size(), 1000u) << c.asset;
+    std::string error;
+    EXPECT_FALSE(eng::decodeImage(whole, &error).empty()) << "the whole picture decodes: " << error;
+    const size_t at = c.cut >= 0 ? static_cast<size_t>(c.cut) : whole.size() - static_cast<size_t>(-c.cut);
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(at));
+    error.clear();
+    EXPECT_TRUE(eng::decodeImage(cut, &error).empty()) << "cut at " << at;
+    EXPECT_NE(error.find("truncated"), std::string::npos) << "cut at " << at << ": " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CutPictureBounded,
+                         ::testing::Values(CutCase{"png_signature_only", "my/btn/play.png", 8},
+                                           CutCase{"png_inside_header_chunk", "my/btn/play.png", 20},
+                                           CutCase{"png_after_header_chunk", "my/btn/play.png", 33},
+                                           CutCase{"png_inside_first_ancillary_42", "my/btn/play.png", 42},
+                                           CutCase{"png_inside_first_ancillary_45", "my/btn/play.png", 45},
+                                           CutCase{"png_inside_image_data", "my/btn/play.png", 2000},
+                                           CutCase{"png_before_end_chunk", "my/btn/play.png", -12},
+                                           CutCase{"png_inside_end_chunk", "my/btn/play.png", -1},
+                                           CutCase{"png_background_at_45", "my/bg/path.png", 45},
+                                           CutCase{"jpeg_start_marker_only", "my/bg/bg2.jpg", 3},
+                                           CutCase{"jpeg_inside_first_segment", "my/bg/bg2.jpg", 12},
+                                           CutCase{"jpeg_inside_tables", "my/bg/bg2.jpg", 300},
+                                           CutCase{"jpeg_two_thirds", "my/bg/bg2.jpg", 43000},
+                                           CutCase{"jpeg_before_end_marker", "my/bg/bg2.jpg", -2},
+                                           CutCase{"jpeg_inside_end_marker", "my/bg/bg2.jpg", -1}),
+                         [](const ::testing::TestParamInfo<CutCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(ImageTest, AWholePictureWithPaddingAfterItsEndStillDecodes) {
     TempDir dir;
-    const std::vector<uint8_t> png = pngOf(64, 64, dir);
-    const std::vector<uint8_t> jpeg = bytesOf(readBytes(std::string(TG_ASSET_ROOT) + "/my/bg/bg2.jpg"));
-    ASSERT_GT(jpeg.size(), 1000u);
-    int w = 0, h = 0;
-    ASSERT_TRUE(eng::pictureSize(jpeg, w, h));
-    EXPECT_GT(w, 0);
-    for (const auto* whole : {&png, &jpeg}) {
-        std::string error, warning;
-        EXPECT_FALSE(eng::decodeImage(*whole, &error, &warning).empty());
-        EXPECT_EQ(warning, "") << "a whole picture";
-        const std::vector<uint8_t> cut(whole->begin(),
-                                       whole->begin() + static_cast<long>(whole->size() * 2 / 3));
-        eng::decodeImage(cut, &error, &warning);
-        EXPECT_NE(warning.find("truncated"), std::string::npos);
+    for (std::vector<uint8_t> picture :
+         {pngOf(16, 16, dir), bytesOf(readBytes(std::string(TG_ASSET_ROOT) + "/my/bg/bg2.jpg"))}) {
+        picture.insert(picture.end(), 100, 0);
+        std::string error;
+        EXPECT_FALSE(eng::decodeImage(picture, &error).empty()) << error;
     }
 }
 
