@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -169,6 +171,69 @@ std::vector<uint8_t> FileUtils::readFile(const std::string& name, size_t maxByte
     }
     if (why) *why = reason;
     return data;
+}
+
+namespace {
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes, std::string& why) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = n < 0 ? std::strerror(errno) : "nothing was written";
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+    std::string reason;
+    auto failed = [&](const std::string& r) {
+        if (why) *why = "cannot write " + path + ": " + r;
+        return false;
+    };
+    if (path.empty()) return failed("no file name");
+    struct stat st;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return failed("it is a folder");
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe cannot be replaced: written straight, every write checked.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return failed(std::strerror(errno));
+        const bool wrote = writeAll(fd, bytes, reason);
+        const bool closed = ::close(fd) == 0;
+        if (!wrote) return failed(reason);
+        if (!closed) return failed(std::strerror(errno));
+        return true;
+    }
+    // Through a link, the file it names is replaced and the link stays.
+    std::string target = path;
+    if (char* real = exists ? ::realpath(path.c_str(), nullptr) : nullptr) {
+        target = real;
+        std::free(real);
+    }
+    const size_t slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    static std::atomic<unsigned> counter{0};
+    const std::string temp =
+        dir + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return failed(std::strerror(errno));
+    bool ok = writeAll(fd, bytes, reason);
+    if (ok && ::fsync(fd) != 0) ok = false, reason = std::strerror(errno);
+    if (::close(fd) != 0 && ok) ok = false, reason = std::strerror(errno);
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, reason = std::strerror(errno);
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return failed(reason);
+    }
+    return true;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

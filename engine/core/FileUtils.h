@@ -50,4 +50,10 @@ private:
     mutable std::set<std::string> reported_;
 };
 
+// Writes `bytes` as the file at `path`, whole or not at all: into a new file beside it, every write, the
+// flush to disk and the close checked, then renamed over it. A failure leaves no new file and the old one as
+// it was; false with `why` saying so. An existing device or pipe is written straight (it cannot be
+// replaced), its writes checked all the same.
+bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why);
+
 } // namespace eng

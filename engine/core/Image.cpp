@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/core/FileUtils.h"
+
 namespace eng {
 
 namespace {
@@ -240,15 +242,50 @@ Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {
     return img;
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& straightRgba) {
-    if (width <= 0 || height <= 0 || straightRgba.size() < static_cast<size_t>(width) * height * 4)
-        return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(straightRgba.data()), width,
-                                                        height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& straightRgba,
+              std::string* why) {
+    std::string reason;
+    if (width <= 0 || height <= 0 || straightRgba.size() < static_cast<size_t>(width) * height * 4) {
+        reason = "no picture to write";
+    } else if (SDL_Surface* s =
+                   SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(straightRgba.data()), width,
+                                                      height, 32, width * 4, SDL_PIXELFORMAT_RGBA32)) {
+        // Encoded in memory first: the encoder does not check its writes, the file is written by us.
+        std::vector<uint8_t> png;
+        SDL_RWops* rw = SDL_AllocRW();
+        if (rw) {
+            rw->type = SDL_RWOPS_UNKNOWN;
+            rw->size = [](SDL_RWops* r) {
+                return Sint64(static_cast<std::vector<uint8_t>*>(r->hidden.unknown.data1)->size());
+            };
+            rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+                // Only telling where it is: the encoder writes straight through.
+                auto* out = static_cast<std::vector<uint8_t>*>(r->hidden.unknown.data1);
+                if (offset == 0 && whence != RW_SEEK_SET) return Sint64(out->size());
+                return SDL_SetError("the picture is written straight through");
+            };
+            rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+            rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
+                auto* out = static_cast<std::vector<uint8_t>*>(r->hidden.unknown.data1);
+                const auto* from = static_cast<const uint8_t*>(data);
+                out->insert(out->end(), from, from + size * count);
+                return count;
+            };
+            rw->close = [](SDL_RWops* r) {
+                SDL_FreeRW(r);
+                return 0;
+            };
+            rw->hidden.unknown.data1 = &png;
+        }
+        if (!rw || IMG_SavePNG_RW(s, rw, 1) != 0 || png.empty())
+            reason = std::string("cannot encode the picture: ") + SDL_GetError();
+        SDL_FreeSurface(s);
+        if (reason.empty()) writeFileReplacing(path, png, &reason);
+    } else {
+        reason = SDL_GetError();
+    }
+    if (why) *why = reason;
+    return reason.empty();
 }
 
 } // namespace eng

@@ -24,7 +24,9 @@ constexpr int kMaxTextureSide = 4096;
 Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 // The size a PNG or JPEG header claims, without decoding; false when the header is not one of them.
 bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
-// Writes straight (not premultiplied) RGBA rows from the top as a PNG. Returns false on failure.
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& straightRgba);
+// Writes straight (not premultiplied) RGBA rows from the top as a PNG, whole or not at all (see
+// writeFileReplacing). Returns false, with `why` when given, on failure.
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& straightRgba,
+              std::string* why = nullptr);
 
 } // namespace eng

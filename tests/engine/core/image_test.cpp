@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,6 +114,48 @@ TEST(ImageTest, APhotoLargerThanATextureIsScaledDownToFit) {
     EXPECT_EQ(img.width, 2500);
     EXPECT_EQ(img.height, 20);
     EXPECT_EQ(img.pixels.size(), 2500u * 20 * 4);
+}
+
+// A write that fails part way (a full disk, here the file size limit) leaves the old picture as it was and
+// no new file; a device that takes nothing is an error too.
+TEST(ImageTest, APictureThatCannotBeWrittenWholeIsAnErrorAndLeavesNoFile) {
+    TempDir dir;
+    const std::vector<uint8_t> noise = [] {
+        std::vector<uint8_t> px(64 * 64 * 4);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+        return px;
+    }();
+    const std::string shot = dir.file("shot.png");
+    writeBytes(shot, "old picture");
+
+    std::string why;
+    EXPECT_FALSE(eng::writePng("/dev/full", 64, 64, noise, &why));
+    EXPECT_NE(why.find("/dev/full"), std::string::npos) << why;
+    EXPECT_FALSE(eng::writePng(dir.file("no-such-folder/shot.png"), 64, 64, noise, &why));
+
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = was;
+    small.rlim_cur = 100; // the picture is larger: its writes stop short
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = eng::writePng(shot, 64, 64, noise, &why);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(readBytes(shot), "old picture");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"}) << "no partial file beside it";
+
+    // Written whole, through a link: the file it names is replaced and the link stays.
+    std::filesystem::create_symlink(shot, dir.file("link.png"));
+    ASSERT_TRUE(eng::writePng(dir.file("link.png"), 64, 64, noise, &why)) << why;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.png")));
+    const eng::Image back = eng::decodeImage(bytesOf(readBytes(shot)), &why);
+    EXPECT_EQ(back.width, 64) << why;
 }
 
 TEST(ImageTest, AnEmptyAssetIsLoggedOnceByPath) {
