@@ -4,6 +4,8 @@
 // and frames are stepped with the real time between them, shown at the display's rate.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "engine/events/Event.h"
 #include "engine/platform/GamePad.h"
@@ -64,6 +66,11 @@ public:
     // (minimised) it sleeps on events instead of drawing.
     void run();
 
+    // A file dropped onto the window (its path, UTF-8); without a handler drops are ignored.
+    void setOnFileDropped(std::function<void(const std::string& path)> handler) {
+        onFileDropped_ = std::move(handler);
+    }
+
     bool isMinimised() const { return minimised_; }
     bool isQuitting() const { return quit_; }
     uint64_t framesShown() const { return shown_; }
@@ -80,6 +87,7 @@ private:
     bool quit_ = false;
     bool pressed_ = false;
     uint64_t shown_ = 0;
+    std::function<void(const std::string&)> onFileDropped_;
 };
 
 } // namespace eng

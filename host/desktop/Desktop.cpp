@@ -159,6 +159,7 @@ int runDesktop(const HostOptions& options) {
             renderer->setTargetKeepsPixels([window] { return window->targetKeepsPixels(); });
             eng::DesktopLoop loop(runtime, window);
             loop.enableGamepads();
+            loop.setOnFileDropped(pickDroppedFile);
             loop.frame(0);
             double ms = std::chrono::duration<double, std::milli>(Clock::now() - kLoaded).count();
             ENG_LOGI("window", "first frame shown %.0f ms after start", ms);
