@@ -27,18 +27,30 @@ const eng::Color3B kButtonTitle{235, 235, 235};
 
 } // namespace
 
-CMessageDlg* CMessageDlg::shown() {
+namespace {
+
+// The running screen's layer (where its dialogs and focus ring live), else the scene itself.
+eng::Node* runningScreen() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<CMessageDlg*>(scene->getChildByName(kName)) : nullptr;
+    if (!scene || scene->getChildren().empty()) return scene;
+    return scene->getChildren().front();
+}
+
+} // namespace
+
+CMessageDlg* CMessageDlg::shown() {
+    eng::Node* screen = runningScreen();
+    return screen ? dynamic_cast<CMessageDlg*>(screen->getChildByName(kName)) : nullptr;
 }
 
 CMessageDlg* CMessageDlg::show(const std::string& title, const std::string& text) {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
+    eng::Node* screen = runningScreen();
+    if (!screen) return nullptr;
     if (CMessageDlg* old = shown()) old->close();
     auto* dlg = eng::createNode<CMessageDlg>();
     if (!dlg || !dlg->initWith(title, text)) return nullptr;
-    scene->addChild(dlg, kMessageZOrder, kName);
+    // On the screen, as its own dialogs are: the keyboard focus stays inside it while it is shown.
+    screen->addChild(dlg, kMessageZOrder, kName);
     return dlg;
 }
 

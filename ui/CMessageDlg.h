@@ -16,9 +16,9 @@ constexpr int kMessageZOrder = 200; // over the pause and result dialog
 
 class CMessageDlg : public eng::Layer {
 public:
-    // Shows the message on the running scene, replacing one shown there. Null when no scene runs.
+    // Shows the message on the running screen, replacing one shown there. Null when no scene runs.
     static CMessageDlg* show(const std::string& title, const std::string& text);
-    // The message shown on the running scene, if any.
+    // The message shown on the running screen, if any.
     static CMessageDlg* shown();
 
     std::string getClassName() const override { return "CMessageDlg"; }

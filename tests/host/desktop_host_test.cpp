@@ -11,6 +11,7 @@
 #include "app/LeaderboardText.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Image.h"
+#include "engine/events/Event.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "games/jigsaw/CJigsawLevel.h"
@@ -75,6 +76,16 @@ TEST_F(DesktopHostTest, RankShowsTheBestResultsInTheGamesOwnMessageUntilOkOrBack
     h->step(1);
     EXPECT_EQ(h->find("message"), nullptr);
     EXPECT_EQ(h->find("message_ok"), nullptr);
+
+    // Keys stay inside it too: the focus starts on its one button, and Enter presses "OK", not what is below.
+    tapNode("rank");
+    h->key(static_cast<int>(eng::KeyCode::KEY_TAB));
+    h->step(1);
+    ASSERT_NE(h->find("message"), nullptr);
+    h->key(static_cast<int>(eng::KeyCode::KEY_ENTER));
+    h->step(40);
+    EXPECT_EQ(h->find("message"), nullptr);
+    EXPECT_EQ(layerClass(), "HelloWorld");
 }
 
 TEST_F(DesktopHostTest, PhotosWithoutAChooserAdvisesAndADroppedPictureIsTakenLikeAChosenOne) {
