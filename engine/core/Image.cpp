@@ -136,6 +136,12 @@ Image shrinkToFit(const Image& src, int maxSide) {
 
 } // namespace
 
+std::string pictureDefect(const std::vector<uint8_t>& bytes) {
+    if (isPng(bytes)) return pngDefect(bytes);
+    if (isJpeg(bytes)) return jpegDefect(bytes);
+    return "not a PNG or JPEG picture";
+}
+
 bool pictureSize(const std::vector<uint8_t>& b, int& width, int& height) {
     if (isPng(b)) {
         if (b.size() < 24) return false;
@@ -195,7 +201,7 @@ Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {
                      " pixels, more than " + std::to_string(kMaxPictureSide) + " a side";
         return img;
     }
-    if (const std::string defect = isPng(bytes) ? pngDefect(bytes) : jpegDefect(bytes); !defect.empty()) {
+    if (const std::string defect = pictureDefect(bytes); !defect.empty()) {
         if (error) *error = defect;
         return img;
     }

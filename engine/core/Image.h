@@ -22,6 +22,8 @@ constexpr int kMaxTextureSide = 4096;
 // decoded: PNG chunks from the header to IEND, JPEG segments to the end-of-image marker, each inside the
 // data; a cut one is refused as truncated.
 Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+// Empty when the bytes are a whole PNG or JPEG (as decodeImage checks them), else what is wrong.
+std::string pictureDefect(const std::vector<uint8_t>& bytes);
 // The size a PNG or JPEG header claims, without decoding; false when the header is not one of them.
 bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 // Writes straight (not premultiplied) RGBA rows from the top as a PNG, whole or not at all (see

@@ -95,6 +95,11 @@ int screenshot(eng::SdlWindowView& view, eng::Renderer& renderer, const HostOpti
 void setWindowIcon(SDL_Window* window) {
     std::vector<uint8_t> png = eng::FileUtils::getInstance().getDataFromFile("my/icon/tengames.png");
     if (png.empty()) return;
+    // A cut file would send the decoder round for ever: only a whole picture goes to it.
+    if (const std::string defect = eng::pictureDefect(png); !defect.empty()) {
+        ENG_LOGW("window", "cannot decode the window icon: %s", defect.c_str());
+        return;
+    }
     SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
     if (!icon) {
         ENG_LOGW("window", "cannot decode the window icon: %s", IMG_GetError());
