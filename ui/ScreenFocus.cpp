@@ -1,6 +1,7 @@
 #include "ui/ScreenFocus.h"
 
 #include "ui/CHowToCard.h"
+#include "ui/CMessageDlg.h"
 #include "ui/CPopDlg.h"
 
 namespace tg {
@@ -13,9 +14,11 @@ eng::Widget* focusNamed(const std::vector<eng::Widget*>& order, const std::strin
 
 eng::FocusRing* attachScreenFocus(eng::Node* screen, eng::FocusRing::Scope scope, FirstFocus first) {
     eng::FocusRing::Rules rules;
-    // The how-to card is a dialog too: its one button takes the focus while it is up.
+    // The how-to card and the game's own message are dialogs too: their one button takes the focus while
+    // they are up.
     rules.isDialog = [](const eng::Node* n) {
-        return dynamic_cast<const CPopDlg*>(n) != nullptr || dynamic_cast<const CHowToCard*>(n) != nullptr;
+        return dynamic_cast<const CPopDlg*>(n) != nullptr || dynamic_cast<const CHowToCard*>(n) != nullptr ||
+               dynamic_cast<const CMessageDlg*>(n) != nullptr;
     };
     rules.isLeaving = [](const eng::Node* n) {
         auto* dlg = dynamic_cast<const CPopDlg*>(n);
@@ -28,6 +31,7 @@ eng::FocusRing* attachScreenFocus(eng::Node* screen, eng::FocusRing::Scope scope
             return nullptr;
         }
         if (dynamic_cast<const CHowToCard*>(dialog)) return focusNamed(order, "howto_start");
+        if (dynamic_cast<const CMessageDlg*>(dialog)) return focusNamed(order, "message_ok");
         return first ? first(order) : nullptr;
     };
     return eng::FocusRing::attachTo(screen, scope, std::move(rules));

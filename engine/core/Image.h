@@ -18,13 +18,17 @@ constexpr int kMaxPictureSide = 8192;
 // Decoded pictures larger than this a side (a phone's photo) are scaled down to fit, keeping their shape.
 constexpr int kMaxTextureSide = 4096;
 
-// PNG or JPEG bytes to an image; empty on failure (with `error` set when given). A picture whose data ends
-// early still decodes as far as it goes, and `warning` (when given) says it is truncated.
-Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr,
-                  std::string* warning = nullptr);
+// PNG or JPEG bytes to an image; empty on failure (with `error` set when given). Only a whole picture is
+// decoded: PNG chunks from the header to IEND, JPEG segments to the end-of-image marker, each inside the
+// data; a cut one is refused as truncated.
+Image decodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+// Empty when the bytes are a whole PNG or JPEG (as decodeImage checks them), else what is wrong.
+std::string pictureDefect(const std::vector<uint8_t>& bytes);
 // The size a PNG or JPEG header claims, without decoding; false when the header is not one of them.
 bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
-// Writes straight (not premultiplied) RGBA rows from the top as a PNG. Returns false on failure.
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& straightRgba);
+// Writes straight (not premultiplied) RGBA rows from the top as a PNG, whole or not at all (see
+// writeFileReplacing). Returns false, with `why` when given, on failure.
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& straightRgba,
+              std::string* why = nullptr);
 
 } // namespace eng

@@ -16,13 +16,13 @@ uint64_t nextContentId() {
     return ++counter;
 }
 
-Image decodeFile(const std::string& path, std::string* error, std::string* warning) {
+Image decodeFile(const std::string& path, std::string* error) {
     auto bytes = FileUtils::getInstance().getDataFromFile(path);
     if (bytes.empty()) {
         if (error) *error = "cannot be read";
         return {};
     }
-    return decodeImage(bytes, error, warning);
+    return decodeImage(bytes, error);
 }
 
 } // namespace
@@ -52,7 +52,7 @@ void Texture2D::releasePixels() {
 const Image& Texture2D::getImage() const {
     if (!image_.pixels.empty() || !reloadable_ || width_ <= 0 || height_ <= 0) return image_;
     std::string error;
-    Image again = decodeFile(sourceFile_.empty() ? key_ : sourceFile_, &error, nullptr);
+    Image again = decodeFile(sourceFile_.empty() ? key_ : sourceFile_, &error);
     if (again.width != width_ || again.height != height_) {
         // The file changed or went away since it was loaded: keep the size, show nothing.
         ENG_LOGE("texture", "picture \"%s\" cannot be decoded again (%s); it draws transparent", key_.c_str(),
@@ -94,7 +94,7 @@ int TextureCache::currentVariant() const {
 }
 
 bool TextureCache::load(const std::string& path, int variant, Image& image, Size& contentSize,
-                        std::string& error, std::string& file, bool& whole) {
+                        std::string& error, std::string& file) {
     const FileUtils& files = FileUtils::getInstance();
     for (int v = variant; v >= 1; --v) {
         const std::string name = variantName(path, v);
@@ -105,8 +105,8 @@ bool TextureCache::load(const std::string& path, int variant, Image& image, Size
             error.clear(); // FileUtils has logged the missing file
             return false;
         }
-        std::string why, warning;
-        Image decoded = decodeImage(bytes, &why, &warning);
+        std::string why;
+        Image decoded = decodeImage(bytes, &why);
         if (decoded.empty()) {
             if (v == 1) {
                 error = why;
@@ -116,7 +116,6 @@ bool TextureCache::load(const std::string& path, int variant, Image& image, Size
                      why.c_str());
             continue;
         }
-        if (!warning.empty()) ENG_LOGW("texture", "picture \"%s\": %s", name.c_str(), warning.c_str());
         contentSize = Size(float(decoded.width) / float(v), float(decoded.height) / float(v));
         // The 1x file is the size every layout sees; a variant only adds pixels.
         int w1 = 0, h1 = 0;
@@ -129,8 +128,6 @@ bool TextureCache::load(const std::string& path, int variant, Image& image, Size
         }
         image = std::move(decoded);
         file = name;
-        // A truncated file would decode differently from what was shown: only whole pictures are released.
-        whole = warning.empty();
         return true;
     }
     error = "no file";
@@ -148,11 +145,10 @@ void TextureCache::followVariant() {
         Image image;
         Size content;
         std::string error, file;
-        bool whole = false;
         // A picture that has gone away since keeps the pixels it has.
-        if (load(key, want, image, content, error, file, whole)) {
+        if (load(key, want, image, content, error, file)) {
             entry.texture->setImage(std::move(image), content);
-            entry.texture->setReloadable(whole, file);
+            entry.texture->setReloadable(true, file);
         }
     }
 }
@@ -169,8 +165,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Image image;
     Size content;
     std::string error, file;
-    bool whole = false;
-    if (!load(path, loadedVariant_, image, content, error, file, whole)) {
+    if (!load(path, loadedVariant_, image, content, error, file)) {
         failed_.insert(path);
         if (!error.empty())
             ENG_LOGE("texture", "cannot decode picture \"%s\": %s", path.c_str(), error.c_str());
@@ -179,7 +174,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Entry& slot = textures_[path];
     slot.texture = std::make_unique<Texture2D>(path, Image{});
     slot.texture->setImage(std::move(image), content);
-    slot.texture->setReloadable(whole, file);
+    slot.texture->setReloadable(true, file);
     slot.fromFile = true;
     return slot.texture.get();
 }

@@ -113,9 +113,9 @@ private:
         bool fromFile = false;
     };
     // Reads `path` in `variant` or the nearest lower one; false (and the error) when none decodes.
-    // `file` names the file read and `whole` says it was not truncated.
+    // `file` names the file read.
     bool load(const std::string& path, int variant, Image& image, Size& contentSize, std::string& error,
-              std::string& file, bool& whole);
+              std::string& file);
     // Reloads the pictures read from files when the variant they should be in has changed.
     void followVariant();
 

@@ -183,6 +183,13 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
         if (code != KeyCode::KEY_NONE) runtime_.keyReleased(code);
         break;
     }
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            const std::string path = e.drop.file;
+            SDL_free(e.drop.file); // the event's copy is ours to free
+            if (onFileDropped_) onFileDropped_(path);
+        }
+        break;
     default: break;
     }
 }

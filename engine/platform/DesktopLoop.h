@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "engine/events/Event.h"
 #include "engine/platform/GamePad.h"
@@ -82,6 +83,11 @@ public:
     }
     uint64_t framesWalked() const { return walked_; }
 
+    // A file dropped onto the window (its path, UTF-8); without a handler drops are ignored.
+    void setOnFileDropped(std::function<void(const std::string& path)> handler) {
+        onFileDropped_ = std::move(handler);
+    }
+
     bool isMinimised() const { return minimised_; }
     bool isQuitting() const { return quit_; }
     uint64_t framesShown() const { return shown_; }
@@ -110,6 +116,7 @@ private:
     std::mutex wakeMutex_;
     std::condition_variable wakeUp_;
     bool woken_ = false;
+    std::function<void(const std::string&)> onFileDropped_;
 };
 
 } // namespace eng

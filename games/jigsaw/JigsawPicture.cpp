@@ -15,6 +15,7 @@ namespace tg {
 
 namespace {
 
+constexpr size_t kSignatureBytes = 8; // a PNG's signature; a JPEG's is 3
 constexpr int kMinStoredSide = 256;
 constexpr int kMaxStoredSide = 2048;
 
@@ -44,8 +45,18 @@ eng::Texture2D* loadPuzzlePicture(const std::string& path, std::string* error) {
             return fail(path, "the picture cannot be read", error);
         return texture;
     }
-    const std::vector<uint8_t> bytes = eng::FileUtils::getInstance().getDataFromFile(path);
-    if (bytes.empty()) return fail(path, "the file is missing or empty", error);
+    // Only a regular file no larger than the cap, whose first bytes are a PNG or JPEG signature, is read
+    // whole: the player can pick a device, a pipe or a huge file as well as a photo.
+    std::string unread;
+    const std::vector<uint8_t> bytes = eng::FileUtils::getInstance().readFile(
+        path, kMaxPhotoBytes, kSignatureBytes,
+        [](const std::vector<uint8_t>& head, std::string& why) {
+            if (readPictureHeader(head).format != PictureHeader::Format::Unknown) return true;
+            why = "not a PNG or JPEG picture";
+            return false;
+        },
+        &unread);
+    if (bytes.empty()) return fail(path, unread, error);
     const std::string refusal = pictureRefusal(readPictureHeader(bytes));
     if (!refusal.empty()) return fail(path, refusal, error);
     std::string why;

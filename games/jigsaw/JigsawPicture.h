@@ -3,6 +3,7 @@
 // be huge and can change or vanish between picks, so it is read afresh every time, its size is checked
 // before it is decoded, and it is stored scaled down to what the board shows.
 
+#include <cstddef>
 #include <string>
 
 namespace eng {
@@ -12,6 +13,9 @@ class Texture2D;
 namespace tg {
 
 constexpr const char* kBuiltInPicture = "my/bg/jigsaw.jpg";
+// A photo file larger than this is refused unread (the largest picture taken, 48 million pixels, is a JPEG
+// of some 20 MB).
+constexpr size_t kMaxPhotoBytes = 64u * 1024 * 1024;
 
 // The picture at `path` as a texture (cached under the path), or null with `error` saying why.
 eng::Texture2D* loadPuzzlePicture(const std::string& path, std::string* error = nullptr);

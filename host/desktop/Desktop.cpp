@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -32,12 +34,46 @@ using Clock = std::chrono::steady_clock;
 // Taken while the program loads, before main: the start of the time-to-first-frame figure.
 const Clock::time_point kLoaded = Clock::now();
 
+// A screenshot runs without a window to close: SIGINT and SIGTERM stop it instead.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void askToStop(int signal) { g_stopSignal = signal; }
+
+// Holds SIGINT and SIGTERM to the screenshot's stop flag while alive.
+class StopOnSignals {
+public:
+    StopOnSignals() {
+        g_stopSignal = 0;
+        struct sigaction on = {};
+        on.sa_handler = askToStop;
+        sigemptyset(&on.sa_mask);
+        ::sigaction(SIGINT, &on, &int_);
+        ::sigaction(SIGTERM, &on, &term_);
+    }
+    ~StopOnSignals() {
+        ::sigaction(SIGINT, &int_, nullptr);
+        ::sigaction(SIGTERM, &term_, nullptr);
+    }
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+private:
+    struct sigaction int_ = {}, term_ = {};
+};
+
+// The exit code of a screenshot stopped by `signal`, as a shell reports a process it ended.
+int stopped(int signal) {
+    std::fprintf(stderr, "tengames: stopped by signal %d before the screenshot was written\n", signal);
+    return 128 + signal;
+}
+
 // Steps `seconds` of game time in whole 1/60 s frames as fast as possible and writes the last frame.
 int screenshot(eng::SdlWindowView& view, eng::Renderer& renderer, const HostOptions& o) {
     eng::Director* d = eng::Director::getInstance();
     int frames =
         std::max(1, static_cast<int>(std::lround(o.screenshotSeconds / eng::Runtime::kFrameSeconds)));
     for (int i = 0; i < frames && !d->isEnded(); ++i) {
+        if (g_stopSignal) return stopped(g_stopSignal);
         view.beginFrame();
         if (i == frames - 1) renderer.invalidate(); // the picture read back is drawn, never skipped
         d->step(eng::Runtime::kFrameSeconds);
@@ -45,8 +81,10 @@ int screenshot(eng::SdlWindowView& view, eng::Renderer& renderer, const HostOpti
     // The frame is still in the back buffer (or the offscreen frame): read it before any swap.
     int w = 0, h = 0;
     std::vector<uint8_t> pixels = renderer.readPixels(&w, &h);
-    if (!eng::writePng(o.screenshot, w, h, pixels)) {
-        std::fprintf(stderr, "tengames: cannot write %s\n", o.screenshot.c_str());
+    if (g_stopSignal) return stopped(g_stopSignal);
+    std::string why;
+    if (!eng::writePng(o.screenshot, w, h, pixels, &why)) {
+        std::fprintf(stderr, "tengames: %s\n", why.c_str());
         return 1;
     }
     return 0;
@@ -57,6 +95,11 @@ int screenshot(eng::SdlWindowView& view, eng::Renderer& renderer, const HostOpti
 void setWindowIcon(SDL_Window* window) {
     std::vector<uint8_t> png = eng::FileUtils::getInstance().getDataFromFile("my/icon/tengames.png");
     if (png.empty()) return;
+    // A cut file would send the decoder round for ever: only a whole picture goes to it.
+    if (const std::string defect = eng::pictureDefect(png); !defect.empty()) {
+        ENG_LOGW("window", "cannot decode the window icon: %s", defect.c_str());
+        return;
+    }
     SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
     if (!icon) {
         ENG_LOGW("window", "cannot decode the window icon: %s", IMG_GetError());
@@ -75,6 +118,8 @@ int runDesktop(const HostOptions& options) {
     // On Wayland the window's app id names the desktop entry (its icon and name in the shell); X11 matches
     // the entry by the program's name, SDL's default class.
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+    std::optional<StopOnSignals> stopOnSignals;
+    if (shot) stopOnSignals.emplace();
 
     // The application chooses its context attributes before the surface exists.
     if (!eng::Application::getInstance() && options.runtime.startHook) options.runtime.startHook();
@@ -119,6 +164,7 @@ int runDesktop(const HostOptions& options) {
             renderer->setTargetKeepsPixels([window] { return window->targetKeepsPixels(); });
             eng::DesktopLoop loop(runtime, window);
             loop.enableGamepads();
+            loop.setOnFileDropped(pickDroppedFile);
             loop.frame(0);
             double ms = std::chrono::duration<double, std::milli>(Clock::now() - kLoaded).count();
             ENG_LOGI("window", "first frame shown %.0f ms after start", ms);

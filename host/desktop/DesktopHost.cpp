@@ -13,6 +13,7 @@
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"
 #include "tg_build_settings.h"
+#include "ui/CMessageDlg.h"
 
 extern char** environ;
 
@@ -70,10 +71,8 @@ void choosePhoto() {
     else if (onPath("kdialog"))
         cmd = {"kdialog", "--getopenfilename", ".", "*.png *.jpg *.jpeg|Pictures"};
     if (cmd.empty()) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Photos",
-                                 "Choosing a photo needs a file chooser.\n"
-                                 "Install one with: sudo apt-get install zenity",
-                                 nullptr);
+        // The system's message box needs the same missing tools: the game says it itself.
+        CMessageDlg::show("Photos", kNoChooserAdvice);
         return;
     }
     // The chooser blocks; it runs on a thread of its own and hands the path over from there, as a host does.
@@ -84,6 +83,11 @@ void choosePhoto() {
 }
 
 } // namespace
+
+void pickDroppedFile(const std::string& path) {
+    // The same way in as a chosen photo: the screen that asked for one checks it.
+    eng::HostBridge::getInstance().callNative("onImageSaved", {path});
+}
 
 void registerDesktopHost() {
     auto& host = eng::HostBridge::getInstance();
@@ -98,8 +102,8 @@ void registerDesktopHost() {
     host.registerMethod(activity, "CheckLoad", "()V", nothing);
     host.registerMethod(activity, "submitScore", "(Ljava/lang/String;J)V", nothing);
     host.registerMethod(activity, "showLeaderboard", "()V", [](const eng::HostCall&) {
-        std::string text = leaderboardText();
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Best results", text.c_str(), nullptr);
+        // Drawn by the game: a system message box may have nothing to show itself with (no zenity).
+        CMessageDlg::show("Best results", leaderboardText());
     });
     host.registerMethod(activity, "openMarket", "()V", [](const eng::HostCall&) {
         if (SDL_OpenURL(kMarketUrl) != 0) ENG_LOGW("host", "cannot open %s: %s", kMarketUrl, SDL_GetError());

@@ -83,10 +83,7 @@ bool captureFrame(const std::string& path, std::string* why) {
     g.renderer->renderFrame(d->getRunningScene());
     int w = 0, h = 0;
     std::vector<uint8_t> pixels = g.renderer->readPixels(&w, &h);
-    if (!eng::writePng(path, w, h, pixels)) {
-        *why = "cannot write " + path;
-        return false;
-    }
+    if (!eng::writePng(path, w, h, pixels, why)) return false;
     return true;
 }
 

@@ -217,6 +217,20 @@ TEST(DriverTest, ASetThatCannotReachTheDiskIsAnError) {
     EXPECT_TRUE(has(out[0], "not saved")) << out[0];
 }
 
+TEST(DriverTest, AShotThatCannotBeWrittenIsAnError) {
+    const std::string good = ::testing::TempDir() + "tg-driver-shot.png";
+    auto out =
+        drive("launch\nstep 2\nshot /dev/full\nshot /nonexistent-folder/a.png\nshot " + good + "\nquit\n");
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_TRUE(has(out[2], R"("ok":false)")) << out[2];
+    EXPECT_TRUE(has(out[2], "No space left")) << out[2];
+    EXPECT_TRUE(has(out[3], R"("ok":false)")) << out[3];
+    EXPECT_EQ(out[4], R"({"ok":true})");
+    std::ifstream shot(good, std::ios::binary);
+    EXPECT_EQ(shot.get(), 0x89) << "a PNG";
+    std::remove(good.c_str());
+}
+
 TEST(DriverTest, TheAnswerToACommandThatEndsTheApplicationSaysSo) {
     // The back key on the menu opens "Exit?"; its "yes" ends the application.
     auto out = drive("launch\nstep 40\nkey 6\nstep 40\nfind yes\nquit\n");

@@ -210,6 +210,23 @@ TEST_F(DesktopLoopTest, KeyReleasesReachTheGameAndPressesDoNot) {
     EXPECT_EQ(app_.keys, (std::vector<int>{6, 6, static_cast<int>(eng::KeyCode::KEY_LEFT_ARROW)}));
 }
 
+TEST_F(DesktopLoopTest, AFileDroppedOntoTheWindowReachesItsHandler) {
+    auto drop = [](const char* path) {
+        SDL_Event e{};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(path); // freed by the loop, as SDL's own drops are
+        push(e);
+    };
+    drop("/ignored/without/a/handler.png");
+    frames(1);
+    std::vector<std::string> dropped;
+    loop_->setOnFileDropped([&](const std::string& path) { dropped.push_back(path); });
+    drop("/home/p/caf\xc3\xa9.jpg");
+    drop("/home/p/second.png");
+    frames(1);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/home/p/caf\xc3\xa9.jpg", "/home/p/second.png"}));
+}
+
 TEST_F(DesktopLoopTest, QuitEndsTheLoop) {
     SDL_Event e{};
     e.type = SDL_QUIT;

@@ -3,6 +3,8 @@
 
 #include "tests/ui/ShellFixture.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -257,6 +259,44 @@ TEST_F(JigsawTest, AHugePhotoIsStoredNoLargerThanTheBoardAndAForgedOneIsRefused)
     out.close();
     pick(forged);
     EXPECT_EQ(errorText(), "Invalid image!");
+}
+
+// What a player (or a stray path) can pick that is no photo: each is refused with the message for a bad
+// photo, quickly, without reading more than its first bytes, and the picture stays.
+TEST_F(JigsawTest, APickThatIsNoPhotoFileIsRefusedUnreadAndThePictureStays) {
+    ASSERT_NO_FATAL_FAILURE(openSetUp());
+    tapNode("photos");
+    const std::string good = writePicture("good.png", 40, 40);
+    const fs::path dir = fs::path(good).parent_path();
+
+    const std::string fifo = (dir / "pipe.png").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: larger than any photo, with a PNG's signature at its start.
+    const std::string huge = (dir / "huge.png").string();
+    fs::copy_file(good, huge);
+    fs::resize_file(huge, 3ull * 1024 * 1024 * 1024);
+    // Cut inside its first ancillary chunk.
+    const std::string cut = (dir / "cut.png").string();
+    fs::copy_file(std::string(TG_ASSET_ROOT) + "/my/btn/play.png", cut);
+    fs::resize_file(cut, 45);
+    // A good picture reached through the asset folder's name by climbing out of it.
+    std::string climb = "my/";
+    for (const auto& part : fs::weakly_canonical(std::string(TG_ASSET_ROOT) + "/my").relative_path()) {
+        (void)part;
+        climb += "../";
+    }
+    climb += fs::path(good).relative_path().string();
+    ASSERT_TRUE(fs::exists(fs::path(TG_ASSET_ROOT) / climb)) << "the climb reaches the picture";
+
+    for (const std::string& bad : {std::string("/dev/zero"), fifo, huge, cut, dir.string(), climb}) {
+        pick(bad);
+        EXPECT_EQ(errorText(), "Invalid image!") << bad;
+        EXPECT_EQ(h->find<eng::Sprite>("image")->getFileName(), tg::kBuiltInPicture) << bad;
+        EXPECT_EQ(CJigsawLevel::g_imgPath, tg::kBuiltInPicture) << bad;
+    }
+    pick(good);
+    EXPECT_EQ(errorText(), "");
+    EXPECT_EQ(CJigsawLevel::g_imgPath, good);
 }
 
 TEST_F(JigsawTest, APictureArrivingAfterTheScreenLeftReachesNothing) {
