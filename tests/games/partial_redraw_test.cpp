@@ -18,6 +18,7 @@
 #include "engine/platform/SdlWindowView.h"
 #include "engine/render/Renderer.h"
 #include "engine/transitions/TransitionPainter.h"
+#include "tests/engine/platform/GlTeardown.h"
 #include "tests/games/SoakTable.h"
 #include "ui/CLevelFrame.h"
 
@@ -36,6 +37,7 @@ protected:
         std::string why;
         auto view = eng::SdlWindowView::create(wo, &why);
         if (!view) GTEST_SKIP() << "no GL window here: " << why;
+        gltest::keepLoadedLibrariesMapped(); // the driver, before any window of it closes
         window_ = view.get();
         renderer_ = std::make_unique<eng::Renderer>();
         if (!renderer_->isReady()) GTEST_SKIP() << "the renderer cannot build its program here";
@@ -59,6 +61,8 @@ protected:
     void TearDown() override {
         runtime_.reset();
         renderer_.reset();
+        // The window is the director's, which outlives main: closed here (GlTeardown.h).
+        eng::Director::getInstance()->setOpenGLView(nullptr);
         std::error_code ec;
         std::filesystem::remove(store_, ec);
     }
