@@ -35,9 +35,10 @@ protected:
         wo.frame = eng::Size(450, 800);
         wo.hidden = true;
         std::string why;
+        gltest::driverWithoutThreads();
         auto view = eng::SdlWindowView::create(wo, &why);
         if (!view) GTEST_SKIP() << "no GL window here: " << why;
-        gltest::keepLoadedLibrariesMapped(); // the driver, before any window of it closes
+        gltest::keepDriverLoaded();
         window_ = view.get();
         renderer_ = std::make_unique<eng::Renderer>();
         if (!renderer_->isReady()) GTEST_SKIP() << "the renderer cannot build its program here";

@@ -1,28 +1,29 @@
 #pragma once
-// GL windows and contexts that tests keep across tests are destroyed before the process exits. Alive at
-// exit, the software GL driver's threads run on while LeakSanitizer stops the world for its check, which
-// now and then crashes it ("Tracer caught signal 11"). Closing the last GL window unloads the driver, and
-// what the driver keeps for ever would then be reported as leaks of an unknown module; so every library is
-// kept mapped first, and the suppressions still tell the driver's memory apart from ours.
+// GL windows and contexts that tests keep across the tests of a process are closed before it exits, and
+// the software GL driver runs no threads of its own: LeakSanitizer stops the world at exit, and a driver
+// thread alive then now and then crashes it ("Tracer caught signal 11"). The driver itself stays loaded to
+// the end: unloaded, what it keeps for ever would be reported as leaks of an unknown module.
 
-#include <dlfcn.h>
-#include <link.h>
+#include <SDL.h>
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
 
 namespace gltest {
 
-// Every shared library loaded now stays mapped until the process is gone.
-inline void keepLoadedLibrariesMapped() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
+// Before the first GL context: the driver draws on the calling thread and keeps no shader cache on disk
+// (whose writer is a thread too). A value set from outside is kept.
+inline void driverWithoutThreads() {
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+}
+
+// After a GL window was made: closing the last one no longer unloads the driver.
+inline void keepDriverLoaded() {
+    static const bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)held;
 }
 
 // Runs `destroy` when the process exits, before the leak check (exit handlers run last-registered first,
@@ -31,7 +32,6 @@ inline void destroyAtExit(std::function<void()> destroy) {
     struct Steps {
         std::vector<std::function<void()>> list;
         ~Steps() {
-            keepLoadedLibrariesMapped();
             for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)();
         }
     };

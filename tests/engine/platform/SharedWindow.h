@@ -26,7 +26,9 @@ inline eng::SdlWindowView* sharedWindow(const std::string& role, eng::Size frame
         o.frame = frame;
         o.hidden = true;
         std::string error;
+        gltest::driverWithoutThreads();
         auto view = eng::SdlWindowView::create(o, &error);
+        if (view) gltest::keepDriverLoaded();
         it = windows->emplace(role, std::make_pair(std::move(view), error)).first;
     }
     if (!it->second.first) {

@@ -93,6 +93,7 @@ private:
     static Context& sharedContext() {
         static Context c = [] {
             Context r;
+            gltest::driverWithoutThreads();
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                 r.error = std::string("no SDL video: ") + SDL_GetError();
                 return r;
@@ -110,6 +111,7 @@ private:
             }
             r.context = SDL_GL_CreateContext(r.window);
             if (!r.context) r.error = std::string("no GL ES 2 context: ") + SDL_GetError();
+            gltest::keepDriverLoaded();
             gltest::destroyAtExit([window = r.window, context = r.context] {
                 SDL_GL_MakeCurrent(window, nullptr);
                 if (context) SDL_GL_DeleteContext(context);
