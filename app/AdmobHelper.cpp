@@ -1,8 +1,8 @@
 #include "app/AdmobHelper.h"
 
 #include "app/AppGlobals.h"
+#include "app/StoredBest.h"
 #include "engine/core/HostBridge.h"
-#include "engine/core/UserDefault.h"
 #include "tg_build_settings.h"
 
 namespace tg {
@@ -27,16 +27,14 @@ void AdmobHelper::submitScore(const std::string& id, int score) {
 }
 
 int AdmobHelper::bestScoreForLeaderboard(int i) {
-    auto& store = eng::UserDefault::getInstance();
     const GameRow& row = gameRow(i);
     if (row.key == KeyPattern::GameAndGrid) {
-        // A size never finished counts as the no-time value.
+        // A size never finished counts as the no-time value; each is in range, so the sum cannot overflow.
         int sum = 0;
-        for (int n = kMinGridSize; n <= kMaxGridSize; ++n)
-            sum += store.getIntegerForKey(scoreKey(i, n), row.defaultBest);
+        for (int n = kMinGridSize; n <= kMaxGridSize; ++n) sum += storedBest(i, n);
         return sum;
     }
-    return store.getIntegerForKey(scoreKey(i), row.defaultBest);
+    return storedBest(i);
 }
 
 void AdmobHelper::submitAllScore() {

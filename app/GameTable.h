@@ -86,6 +86,14 @@ constexpr bool tableIsInIndexOrder() {
 }
 static_assert(tableIsInIndexOrder(), "row i of the game table is game index i");
 
+// The results a best can be: points are never negative, a time is whole seconds up to the no-time value.
+// Anything else under a game's key is no result of that game.
+constexpr bool bestInRange(const GameRow& row, int value) {
+    return value >= 0 && (!row.timed() || value <= kNoTimeYet);
+}
+// `a` is a better result than `b`: more points, or a shorter time.
+constexpr bool isBetterBest(const GameRow& row, int a, int b) { return row.timed() ? a < b : a > b; }
+
 // The row of a game; an index outside 0..9 is a programmer error.
 inline const GameRow& gameRow(int index) {
     assert(index >= 0 && index < kGameCount);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/AppGlobals.h"
-#include "engine/core/UserDefault.h"
+#include "app/StoredBest.h"
 
 namespace tg {
 
@@ -14,14 +14,13 @@ std::string formatSeconds(int seconds) {
 }
 
 std::string bestResultText(int game) {
-    auto& store = eng::UserDefault::getInstance();
     const GameRow& row = gameRow(game);
     if (row.key == KeyPattern::GameAndGrid) {
         // The shortest time of any grid size, with its size.
         std::string best = "-";
         int bestTime = kNoTimeYet;
         for (int n = kMinGridSize; n <= kMaxGridSize; ++n) {
-            int t = store.getIntegerForKey(scoreKey(game, n), kNoTimeYet);
+            int t = storedBest(game, n);
             if (t < bestTime) {
                 bestTime = t;
                 best = formatSeconds(t) + " (" + std::to_string(n) + "x" + std::to_string(n) + ")";
@@ -30,10 +29,10 @@ std::string bestResultText(int game) {
         return best;
     }
     if (row.timed()) {
-        int t = store.getIntegerForKey(scoreKey(game), kNoTimeYet);
+        int t = storedBest(game);
         return t >= kNoTimeYet ? "-" : formatSeconds(t);
     }
-    int points = store.getIntegerForKey(scoreKey(game), 0);
+    int points = storedBest(game);
     return points <= 0 ? "-" : std::to_string(points);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/AppGlobals.h"
+#include "app/StoredBest.h"
 #include "engine/core/Director.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@ namespace tg {
 
 GameApplication::GameApplication() {
     setGameSceneFactories(kGameSceneFactories);
+    InstallStoreMergePolicy(); // another copy's better best is never lowered by this one
     auto& host = eng::HostBridge::getInstance();
     // Both arrive on a host thread: SignInOk touches only the store and the bridge; a saved picture is
     // handed over to the main thread.

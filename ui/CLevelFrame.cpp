@@ -6,6 +6,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/AppGlobals.h"
+#include "app/StoredBest.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/UserDefault.h"
@@ -40,7 +41,7 @@ bool CLevelFrame::init() {
 
     m_szScoreKey =
         row_.key == KeyPattern::GameAndGrid ? scoreKey(row_.index, gridSize_) : scoreKey(row_.index);
-    book_ = ScoreBook(row_, eng::UserDefault::getInstance().getIntegerForKey(m_szScoreKey, row_.defaultBest));
+    book_ = ScoreBook(row_, storedBest(row_.index, gridSize_)); // a value out of range is no best
 
     background_ = addStretchedBackground(this, "my/bg/bg2.jpg", designCentre());
 

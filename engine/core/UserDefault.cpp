@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,9 +140,11 @@ bool parse(const std::string& text, std::map<std::string, UserDefault::Value>& v
 
 enum class ReadResult { Ok, Missing, NotAFile, TooBig, Failed };
 
+constexpr size_t kHeadBytes = 64; // enough of a file too big to read to tell whose it is
+
 // Opens without blocking (a FIFO would wait forever for a writer) and reads only a regular file of a sane
-// size.
-ReadResult readFile(const std::string& path, std::string& text, std::string& why) {
+// size; of a bigger one, only its head. `mode` is the file's permission bits.
+ReadResult readFile(const std::string& path, std::string& text, std::string& why, mode_t& mode) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
@@ -152,11 +156,8 @@ ReadResult readFile(const std::string& path, std::string& text, std::string& why
         ::close(fd);
         return ReadResult::NotAFile;
     }
-    if (st.st_size > kMaxStoreBytes) {
-        ::close(fd);
-        why = "larger than " + std::to_string(kMaxStoreBytes / 1024) + " KB";
-        return ReadResult::TooBig;
-    }
+    mode = st.st_mode;
+    const size_t limit = st.st_size > kMaxStoreBytes ? kHeadBytes : static_cast<size_t>(kMaxStoreBytes);
     char chunk[4096];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -168,8 +169,9 @@ ReadResult readFile(const std::string& path, std::string& text, std::string& why
         }
         if (n == 0) break;
         text.append(chunk, static_cast<size_t>(n));
-        if (static_cast<off_t>(text.size()) > kMaxStoreBytes) { // it grew while we read
+        if (text.size() > limit) { // too big from the start, or it grew while we read
             ::close(fd);
+            text.resize(std::min(text.size(), kHeadBytes));
             why = "larger than " + std::to_string(kMaxStoreBytes / 1024) + " KB";
             return ReadResult::TooBig;
         }
@@ -177,6 +179,78 @@ ReadResult readFile(const std::string& path, std::string& text, std::string& why
     ::close(fd);
     return ReadResult::Ok;
 }
+
+// The store's own file begins with its first line; no other file is ever replaced or moved.
+bool isOwnStore(const std::string& text) {
+    const std::string header = kHeaderLine;
+    return text.compare(0, header.size(), header) == 0 &&
+           (text.compare(header.size(), 1, "\n") == 0 || text.compare(header.size(), 2, "\r\n") == 0);
+}
+
+// What is at the store's path, and what may be done with it.
+struct DiskFile {
+    enum Kind { Missing, Own, NotAFile, NotOwn, Unreadable } kind = Missing;
+    std::map<std::string, UserDefault::Value> values; // Own: the lines that were read
+    std::string broken;                               // Own: what is wrong with it (empty: a good file)
+    std::string why;                                  // Unreadable: the error
+    bool readOnly = false;                            // Own: no write permission, so it is not replaced
+};
+
+DiskFile inspect(const std::string& file) {
+    DiskFile d;
+    std::string text, why, badLines;
+    mode_t mode = 0;
+    const ReadResult read = readFile(file, text, why, mode);
+    if (read == ReadResult::Missing) return d;
+    if (read == ReadResult::NotAFile) {
+        d.kind = DiskFile::NotAFile;
+        return d;
+    }
+    if (read == ReadResult::Failed) {
+        d.kind = DiskFile::Unreadable;
+        d.why = why;
+        return d;
+    }
+    if (!isOwnStore(text)) {
+        d.kind = DiskFile::NotOwn;
+        return d;
+    }
+    d.kind = DiskFile::Own;
+    // Root may write any file: its mode bits say whether the player meant it to be kept as it is.
+    d.readOnly = (mode & 0222) == 0 || (::access(file.c_str(), W_OK) != 0 && errno != ENOENT);
+    if (read == ReadResult::TooBig) {
+        d.broken = why;
+    } else if (!parse(text, d.values, why, badLines)) {
+        d.values.clear();
+        d.broken = why;
+    } else if (!badLines.empty()) {
+        d.broken = "line " + badLines + " not understood";
+    }
+    return d;
+}
+
+// Serialises the saves of every copy of the program on one file. Without a lock file (a folder that
+// cannot be written) the save fails anyway; the web runs a single copy.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path) {
+#ifndef __EMSCRIPTEN__
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+#else
+        (void)path;
+#endif
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 bool writeAll(int fd, const std::string& text) {
     size_t done = 0;
@@ -306,9 +380,16 @@ void UserDefault::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureLoadedLocked();
     values_.clear();
+    changed_.clear();
+    replaceAll_ = true; // another copy's keys go too
     pending_ = false;
     stale_ = true; // the disk still has the old values
     saveLocked();
+}
+
+void UserDefault::setMergePolicy(MergePolicy policy) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    policy_ = std::move(policy);
 }
 
 bool UserDefault::setLocked(const std::string& key, Value value) {
@@ -322,6 +403,7 @@ bool UserDefault::setLocked(const std::string& key, Value value) {
     // An unchanged value needs no save, unless the disk copy is behind (an earlier save failed).
     if (it != values_.end() && it->second == value && !stale_) return true;
     values_[key] = value;
+    changed_.insert(key);
     if (batchDepth_ > 0) {
         pending_ = true;
         return true;
@@ -365,45 +447,66 @@ void UserDefault::ensureLoadedLocked() const {
 
 void UserDefault::loadLocked() const {
     values_.clear();
+    disk_.clear();
+    changed_.clear();
+    replaceAll_ = false;
     refused_ = false;
     stale_ = false;
     saveFailing_ = false;
-    std::string text, why, badLines;
     // Temporaries and kept copies sit beside the file itself, which a symlinked store is not.
     const std::string file = saveTarget(path_);
     removeStaleTemporaries(file);
-    const ReadResult read = readFile(path_, text, why);
-    if (read == ReadResult::Missing) // a fresh install
-        return;
-    if (read == ReadResult::NotAFile) {
+    const std::string shown = file == path_ ? path_ : path_ + " (a link to " + file + ")";
+    DiskFile disk = inspect(file);
+    switch (disk.kind) {
+    case DiskFile::Missing: return; // a fresh install
+    case DiskFile::NotAFile:
         // A folder, a FIFO or a device: never read, move or replace it.
         refused_ = true;
         ENG_LOGE("store", "store path %s is not a regular file; scores are kept in memory only, not saved",
-                 path_.c_str());
+                 shown.c_str());
+        return;
+    case DiskFile::NotOwn:
+    case DiskFile::Unreadable:
+        // Said here once; the saves that fail because of it say nothing more.
+        saveFailing_ = true;
+        stale_ = true;
+        ENG_LOGE("store", "store file %s %s; it is left alone and scores are kept in memory only, not saved",
+                 shown.c_str(),
+                 disk.kind == DiskFile::NotOwn
+                     ? "is not a tengames store (its first line is not \"tengames-store 1\")"
+                     : ("cannot be read (" + disk.why + ")").c_str());
+        return;
+    case DiskFile::Own: break;
+    }
+    values_ = disk.values;
+    disk_ = disk.values;
+    if (disk.readOnly) {
+        saveFailing_ = true;
+        if (!disk.broken.empty()) stale_ = true;
+        ENG_LOGE("store",
+                 "store file %s is read-only%s; it is left alone and scores are kept in memory only, not "
+                 "saved",
+                 shown.c_str(), disk.broken.empty() ? "" : (" and broken (" + disk.broken + ")").c_str());
         return;
     }
-    if (read == ReadResult::Ok && parse(text, values_, why, badLines) && badLines.empty()) return;
-    if (badLines.empty())
-        values_.clear(); // broken as a whole
-    else
-        why = "line " + badLines + " not understood";
+    if (disk.broken.empty()) return;
 
-    // Keep the file for a human to look at; the next write replaces it with a good one.
-    const std::string aside = asideNameLocked(file);
-    const char* outcome = badLines.empty() ? "starting empty" : "read the other lines";
-    if (aside.empty()) {
-        ENG_LOGW("store", "store file %s is broken (%s); %s, and could not keep a copy", path_.c_str(),
-                 why.c_str(), outcome);
-    } else if (::rename(file.c_str(), aside.c_str()) != 0) {
-        ENG_LOGW("store", "store file %s is broken (%s); %s, could not move it to %s: %s", path_.c_str(),
-                 why.c_str(), outcome, aside.c_str(), std::strerror(errno));
-    } else {
-        ENG_LOGW("store", "store file %s is broken (%s); %s, kept it as %s", path_.c_str(), why.c_str(),
-                 outcome, aside.c_str());
-        // The good lines read must reach the disk again, or the next start would find nothing.
-        if (!values_.empty()) stale_ = true;
+    // The values read go back to the disk as a good file before the broken one is moved aside.
+    const char* outcome = disk.values.empty() ? "starting empty" : "read the other lines";
+    std::string failure, keptAs, brokenWhy;
+    if (writeLocked(failure, keptAs, brokenWhy)) {
+        ++saves_;
+        ENG_LOGW("store", "store file %s is broken (%s); %s, kept it as %s", shown.c_str(),
+                 disk.broken.c_str(), outcome, keptAs.c_str());
+        return;
     }
-    if (stale_) saveLocked();
+    saveFailing_ = true;
+    stale_ = true;
+    ENG_LOGW("store",
+             "store file %s is broken (%s); %s, but cannot save a good one (%s): it stays where it is and "
+             "scores are kept in memory only",
+             shown.c_str(), disk.broken.c_str(), outcome, failure.c_str());
 }
 
 // A free "<file>.broken-<n>" for n in 1..5; with all taken, the oldest is removed and its name reused.
@@ -432,11 +535,62 @@ bool UserDefault::saveLocked() const {
         stale_ = true;
         return false;
     }
+    std::string failure, keptAs, brokenWhy;
+    if (!writeLocked(failure, keptAs, brokenWhy)) {
+        if (!saveFailing_)
+            ENG_LOGE("store", "cannot save %s (%s); scores are not being saved, only kept in memory",
+                     path_.c_str(), failure.c_str());
+        saveFailing_ = true;
+        stale_ = true;
+        return false;
+    }
+    if (!keptAs.empty())
+        ENG_LOGW("store", "store file %s was broken (%s); kept it as %s", path_.c_str(), brokenWhy.c_str(),
+                 keptAs.c_str());
+    if (saveFailing_) ENG_LOGI("store", "%s is saved again", path_.c_str());
+    saveFailing_ = false;
+    ++saves_;
+    return true;
+}
+
+bool UserDefault::writeLocked(std::string& failure, std::string& keptAs, std::string& brokenWhy) const {
     const std::string target = saveTarget(path_);
+    auto mayReplace = [&](const DiskFile& d) {
+        switch (d.kind) {
+        case DiskFile::Missing: return true;
+        case DiskFile::Own: failure = d.readOnly ? target + " is read-only, left alone" : ""; break;
+        case DiskFile::NotAFile: failure = target + " is not a regular file"; break;
+        case DiskFile::NotOwn: failure = target + " is not a tengames store, left alone"; break;
+        case DiskFile::Unreadable: failure = target + " " + d.why; break;
+        }
+        return failure.empty();
+    };
+    // Looked at before the lock too, so that no lock file appears beside a file that is not the store's.
+    if (!mayReplace(inspect(target))) return false;
+    FileLock lock(target + ".lock");
+    DiskFile disk = inspect(target);
+    if (!mayReplace(disk)) return false;
+
+    // The file as it is now, with what this copy changed on top.
+    std::map<std::string, Value> merged = replaceAll_ ? values_ : disk.values;
+    if (!replaceAll_) {
+        for (const auto& [key, mine] : values_) {
+            auto there = merged.find(key);
+            if (there == merged.end()) {
+                merged.emplace(key, mine); // nothing on the disk: ours stays, whether changed or not
+                continue;
+            }
+            if (!changed_.count(key)) continue; // the disk's is the newer
+            auto seen = disk_.find(key);
+            const bool otherCopyChanged = seen == disk_.end() || !(seen->second == there->second);
+            there->second = otherCopyChanged && policy_ ? policy_(key, mine, there->second) : mine;
+        }
+    }
+
     // One temporary per process, beside the file it replaces; writes within the process are serialised by
-    // mutex_.
+    // mutex_, between processes by the lock.
     const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
-    const std::string text = serialize(values_);
+    const std::string text = serialize(merged);
     const char* step = "create";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
@@ -455,9 +609,29 @@ bool UserDefault::saveLocked() const {
             errno = err;
         }
     }
+    // The good file is on the disk: now a broken one may go aside. A hard link keeps it at its place until
+    // the rename replaces it, so no moment is without a store; where links are not supported it is moved.
+    std::string aside;
+    bool moved = false, linked = false;
+    if (ok && !disk.broken.empty()) {
+        step = "keep aside";
+        aside = asideNameLocked(target);
+        ok = !aside.empty();
+        if (!ok) errno = EEXIST; // no free name
+        if (ok) {
+            linked = ::link(target.c_str(), aside.c_str()) == 0;
+            if (!linked) ok = moved = errno != EEXIST && ::rename(target.c_str(), aside.c_str()) == 0;
+        }
+    }
+    bool replaced = false;
     if (ok) {
         step = "rename";
-        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+        ok = replaced = ::rename(tmp.c_str(), target.c_str()) == 0;
+        if (!ok && moved) {
+            const int err = errno;
+            (void)::rename(aside.c_str(), target.c_str());
+            errno = err;
+        }
     }
     if (ok) {
         step = "sync the folder of";
@@ -466,17 +640,24 @@ bool UserDefault::saveLocked() const {
     if (!ok) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        if (!saveFailing_)
-            ENG_LOGE("store", "cannot save %s (%s %s: %s); scores are not being saved, only kept in memory",
-                     path_.c_str(), step, tmp.c_str(), std::strerror(err));
-        saveFailing_ = true;
-        stale_ = true;
+        // A link to a broken file that is still in its place goes; the one copy of a replaced file stays.
+        if (linked && !replaced) ::unlink(aside.c_str());
+        failure = std::string(step) + " " + tmp + ": " + std::strerror(err);
         return false;
     }
-    if (saveFailing_) ENG_LOGI("store", "%s is saved again", path_.c_str());
-    saveFailing_ = false;
+    // What this copy stands for on the disk now: its own values that were kept. A value taken from another
+    // copy is not this copy's, so a later change here still meets it through the policy.
+    if (replaceAll_) disk_ = merged;
+    for (const std::string& key : changed_) {
+        auto mine = values_.find(key);
+        if (mine != values_.end() && merged.at(key) == mine->second) disk_[key] = mine->second;
+    }
+    values_ = std::move(merged);
+    changed_.clear();
+    replaceAll_ = false;
     stale_ = false;
-    ++saves_;
+    keptAs = linked || moved ? aside : "";
+    brokenWhy = disk.broken;
     return true;
 }
 

@@ -10,16 +10,34 @@
 //
 // File: a first line "tengames-store 1", then one "bool <key> true|false" or "int <key> <n>" line per
 // key, sorted, then a line "end". Key bytes other than letters, digits and "_-." are written as %XX.
-// Lines may end in CRLF. A missing header or end line makes the whole file broken; a bad or repeated line in
-// an otherwise valid file is skipped (the good lines are read). Either way the file is kept aside as
-// "<path>.broken-<n>" (the newest five are kept) and the next save writes a good one. The path must be a
-// regular file (or a chain of symlinks to one: the file at its end is written and kept aside) of at most
-// 1 MB: a folder, FIFO or device is never read, moved or replaced, and the store then keeps its values in
-// memory only. Temporary files left by a writer killed before its rename are removed on load.
+// Lines may end in CRLF.
+//
+// Whose file: only a file that begins with that first line is the store's own, and only such a file is
+// ever replaced or moved. Anything else at the path (another program's file, a file a stray link points
+// at, a folder, a FIFO, a device), a file that cannot be read, and a file with no write permission (even
+// for root) is reported once and left alone; the store then keeps its values in memory only, and saves
+// again once the path holds its own file or nothing. A chain of symlinks is followed: the file at its end
+// is read, written and kept aside, and the links stay links. At most 1 MB is read.
+//
+// Broken: a file of its own without its end line is broken as a whole; a bad or repeated line in an
+// otherwise valid one is skipped (the good lines are read). The values read are written back as a good
+// file at once, and only once that file is safely on the disk is the broken one kept aside as
+// "<path>.broken-<n>" (the newest five are kept); if it cannot be written, the broken file stays where it
+// is and the store keeps its values in memory. Temporary files left by a writer killed before its rename
+// are removed on load.
+//
+// Several copies of the program on one file: a save holds a lock on "<file>.lock" (flock; none on the
+// web, where one copy runs), reads the file as it is now and writes over it only the keys this copy
+// changed since it last saw the disk; every other key keeps the file's value, which memory then takes
+// too. A key that this copy changed, and that another copy changed on the disk since this copy last read
+// or wrote it, is settled by the merge policy (by default this copy's value wins), so that for instance a
+// best score is never lowered by another copy's older value.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,10 +48,19 @@ class UserDefault {
 public:
     using Value = std::variant<bool, int>;
 
+    // The program's store. Another object is another copy of the program on its own (tests).
     static UserDefault& getInstance();
+    UserDefault() = default;
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
 
-    // Switches to another file and loads it. An unreadable or unparsable file yields an empty store;
-    // the broken file is kept aside (renamed to "<path>.broken-<n>") and reported once in the log.
+    // Settles a key that this copy changed while another copy changed it on the disk: returns the value
+    // to keep. Called under the store's lock: it must not use the store.
+    using MergePolicy = std::function<Value(const std::string& key, const Value& mine, const Value& onDisk)>;
+    void setMergePolicy(MergePolicy policy);
+
+    // Switches to another file and loads it (again, when it is the same one). A broken file yields what
+    // could be read of it and is reported once in the log (see above).
     void setFilePath(const std::string& path);
     std::string getFilePath() const;
 
@@ -74,10 +101,12 @@ public:
     void clear();
 
 private:
-    UserDefault() = default;
     void ensureLoadedLocked() const;
     void loadLocked() const;
     bool saveLocked() const;
+    // The save itself: false with `failure` set when nothing was written. `keptAs` names where a broken
+    // file on the disk was kept, `brokenWhy` what was wrong with it.
+    bool writeLocked(std::string& failure, std::string& keptAs, std::string& brokenWhy) const;
     bool setLocked(const std::string& key, Value value);
     std::string asideNameLocked(const std::string& file) const;
 
@@ -86,6 +115,10 @@ private:
     mutable bool loaded_ = false;
     mutable std::string path_;
     mutable std::map<std::string, Value> values_;
+    mutable std::map<std::string, Value> disk_; // per key, what this copy last read or wrote itself
+    mutable std::set<std::string> changed_;     // keys written here since then
+    mutable bool replaceAll_ = false;           // clear(): the file gets exactly what memory has
+    MergePolicy policy_;
     mutable bool saveFailing_ = false; // report a failing disk once, not on every write
     mutable bool stale_ = false;       // the disk copy is behind memory (a save failed)
     mutable bool refused_ = false;     // the path is not a regular file: never touched

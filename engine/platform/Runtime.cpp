@@ -33,8 +33,9 @@ bool Runtime::launch(std::unique_ptr<GLView> view) {
     if (root.empty())
         ENG_LOGW("runtime", "no asset folder found beside the program; pictures and sounds are missing");
     files.setAssetRoot(root);
-    UserDefault::getInstance().setFilePath(options_.storePath.empty() ? UserDefault::defaultFilePath()
-                                                                      : options_.storePath);
+    if (!options_.storeOpened)
+        UserDefault::getInstance().setFilePath(options_.storePath.empty() ? UserDefault::defaultFilePath()
+                                                                          : options_.storePath);
     Random::shared().setSeed(options_.seed);
     Random::effects().setSeed(options_.seed ^ 0xeffec7u);
 

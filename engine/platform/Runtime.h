@@ -17,8 +17,9 @@ class GLView;
 struct RuntimeOptions {
     Size frameSize{450, 800};
     uint64_t seed = 1;
-    std::string storePath; // empty: the platform's per-user data folder
-    std::string assetRoot; // empty: found beside the executable
+    std::string storePath;    // empty: the platform's per-user data folder
+    bool storeOpened = false; // the front end has opened storePath itself: launch does not load it again
+    std::string assetRoot;    // empty: found beside the executable
     // The application's start hook (eng::applicationStartHook); the front end passes it in so that the
     // engine library does not depend on the application's.
     void (*startHook)() = nullptr;

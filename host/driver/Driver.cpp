@@ -109,8 +109,9 @@ constexpr long long kMaxFramesAtOnce = 60LL * 60 * 30; // 30 minutes of game tim
 
 class Driver {
 public:
-    explicit Driver(const HostOptions& options) : runtime_(options.runtime) {
+    explicit Driver(const HostOptions& options) : runtime_(openedStore(options.runtime)) {
         // The store is the script's from the first line on: `set` and `store` before `launch` use it too.
+        // Loaded once: a second load would read again a file the first had found broken.
         eng::UserDefault::getInstance().setFilePath(options.runtime.storePath);
         // A fresh store starts past the how-to cards, as the tests' does; `set howto_N false` brings one
         // back.
@@ -128,6 +129,11 @@ public:
     bool quit() const { return quit_ || eng::Director::getInstance()->isEnded(); }
 
 private:
+    static eng::RuntimeOptions openedStore(eng::RuntimeOptions o) {
+        o.storeOpened = true;
+        return o;
+    }
+
     std::string dispatch(const Command& c) {
         const std::string& cmd = c.word;
         const size_t n = c.args.size();

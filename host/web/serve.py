@@ -8,6 +8,7 @@ import argparse
 import functools
 import http.server
 import sys
+import urllib.parse
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -22,7 +23,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         # The service worker keeps the files; the browser's own cache should not hide a new build.
         self.send_header("Cache-Control", "no-cache")
+        # Every file goes out with its own type; the browser must not guess another.
+        self.send_header("X-Content-Type-Options", "nosniff")
         super().end_headers()
+
+    def send_head(self):
+        # A NUL byte makes no file name: a clear answer, not a traceback.
+        if "\x00" in urllib.parse.unquote(self.path):
+            self.send_error(400, "Bad path")
+            return None
+        return super().send_head()
+
+    def list_directory(self, path):
+        # Only the page's files are served, never a listing of a folder.
+        self.send_error(404, "Not found")
+        return None
 
     def log_message(self, fmt, *args):
         pass

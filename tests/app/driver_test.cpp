@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,16 +11,8 @@
 
 namespace {
 
-std::vector<std::string> drive(const std::string& script, const std::string& args = "") {
-    std::string dir = ::testing::TempDir();
-    // ctest runs tests in parallel: one script file per test.
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& ch : name)
-        if (ch == '/') ch = '_';
-    std::string in = dir + "tg-driver-" + name + ".txt";
-    std::ofstream(in) << script;
-    std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + TG_APP_BINARY +
-                      "' --drive " + args + " < '" + in + "' 2>/dev/null";
+// The lines a shell command prints.
+std::vector<std::string> outputLines(const std::string& cmd) {
     std::vector<std::string> lines;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return lines;
@@ -34,6 +27,24 @@ std::vector<std::string> drive(const std::string& script, const std::string& arg
     }
     pclose(p);
     return lines;
+}
+
+std::string scriptFile(const std::string& script) {
+    std::string dir = ::testing::TempDir();
+    // ctest runs tests in parallel: one script file per test.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    std::string in = dir + "tg-driver-" + name + ".txt";
+    std::ofstream(in) << script;
+    return in;
+}
+
+const std::string kDriverEnv = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+
+std::vector<std::string> drive(const std::string& script, const std::string& args = "") {
+    return outputLines(kDriverEnv + " '" + TG_APP_BINARY + "' --drive " + args + " < '" + scriptFile(script) +
+                       "' 2>/dev/null");
 }
 
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
@@ -208,6 +219,37 @@ TEST(DriverTest, SetAndStoreBeforeLaunchUseTheScriptsStore) {
     std::ifstream in(store);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(has(text, "int score_6 777")) << "written to the script's store, nowhere else";
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A broken store on a full disk (a file size limit of 0 stands in for it): the store is loaded once, so
+// what could be read stays in memory through the launch, and the broken file stays where it is.
+TEST(DriverTest, ABrokenStoreOnAFullDiskKeepsItsGoodValuesAndIsReportedOnce) {
+    const std::string dir = ::testing::TempDir() + "tg-driver-full-disk";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string store = dir + "/store.txt";
+    const std::string broken = "tengames-store 1\nint score_6 120\nhello\nend\n";
+    std::ofstream(store, std::ios::binary) << broken;
+    // The program may write no file; its standard error goes through a pipe to one that may.
+    const std::string program = "exec env " + kDriverEnv + " '" + TG_APP_BINARY + "' --drive --store '" +
+                                store + "' < '" + scriptFile("store\nlaunch\nstep 2\nstore\nquit\n") + "'";
+    auto out = outputLines("{ (trap '' XFSZ; ulimit -f 0; " + program + " 2>&1 >&3) | cat > '" + dir +
+                           "/errors.txt'; } 3>&1");
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_TRUE(has(out[0], R"("score_6":120)")) << out[0];
+    EXPECT_TRUE(has(out[3], R"("score_6":120)")) << out[3];
+    EXPECT_EQ(fileText(store), broken);
+    EXPECT_FALSE(std::filesystem::exists(store + ".broken-1"));
+    const std::string errors = fileText(dir + "/errors.txt");
+    const size_t first = errors.find("is broken");
+    EXPECT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find("is broken", first + 1), std::string::npos) << "said once:\n" << errors;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DriverTest, ASetThatCannotReachTheDiskIsAnError) {

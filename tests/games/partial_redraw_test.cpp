@@ -20,6 +20,7 @@
 #include "engine/platform/SdlWindowView.h"
 #include "engine/render/Renderer.h"
 #include "engine/transitions/TransitionPainter.h"
+#include "tests/engine/platform/GlTeardown.h"
 #include "tests/games/SoakTable.h"
 #include "ui/CLevelFrame.h"
 
@@ -36,8 +37,10 @@ protected:
         wo.frame = eng::Size(450, 800);
         wo.hidden = true;
         std::string why;
+        gltest::driverWithoutThreads();
         auto view = eng::SdlWindowView::create(wo, &why);
         if (!view) GTEST_SKIP() << "no GL window here: " << why;
+        gltest::keepDriverLoaded();
         window_ = view.get();
         renderer_ = std::make_unique<eng::Renderer>();
         if (!renderer_->isReady()) GTEST_SKIP() << "the renderer cannot build its program here";
@@ -61,6 +64,8 @@ protected:
     void TearDown() override {
         runtime_.reset();
         renderer_.reset();
+        // The window is the director's, which outlives main: closed here (GlTeardown.h).
+        eng::Director::getInstance()->setOpenGLView(nullptr);
         std::error_code ec;
         std::filesystem::remove(store_, ec);
     }

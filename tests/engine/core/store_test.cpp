@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -209,11 +210,12 @@ TEST(StoreTest, AChainOfLinksIsFollowedToTheFileForEverything) {
     const std::string link = dir.file("store.txt");
     fs::create_symlink("real/store.txt", dir.file("middle"));
     fs::create_symlink("middle", link);
-    writeBytes(target, "junk");
+    const std::string cut = "tengames-store 1\nint score_6 1";
+    writeBytes(target, cut);
     writeBytes(target + ".tmp-999999999", "cut"); // no such process
 
     store().setFilePath(link);
-    EXPECT_EQ(readBytes(target + ".broken-1"), "junk") << "kept aside beside the file";
+    EXPECT_EQ(readBytes(target + ".broken-1"), cut) << "kept aside beside the file";
     EXPECT_FALSE(fs::exists(target + ".tmp-999999999"));
     EXPECT_TRUE(store().setIntegerForKey("score_6", 140));
     EXPECT_TRUE(fs::is_symlink(link));
@@ -227,12 +229,12 @@ TEST(StoreTest, OnlyTheNewestFewBrokenFilesAreKept) {
     LogCapture log;
     const std::string path = dir.file("store.txt");
     for (int n = 1; n <= 7; ++n) {
-        writeBytes(path, "broken " + std::to_string(n));
+        writeBytes(path, "tengames-store 1\nbroken " + std::to_string(n));
         store().setFilePath(path);
     }
     std::vector<std::string> kept;
     for (const auto& name : filesIn(dir.path()))
-        if (name.find(".broken-") != std::string::npos) kept.push_back(readBytes(dir.file(name)));
+        if (name.find(".broken-") != std::string::npos) kept.push_back(readBytes(dir.file(name)).substr(17));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"broken 3", "broken 4", "broken 5", "broken 6", "broken 7"}));
     bool said = false;
@@ -258,11 +260,16 @@ TEST(StoreTest, DefaultPathIsInThePerUserDataFolder) {
 
 enum class Shape { Bytes, Fifo, Folder };
 
+enum class Fate {
+    KeptAside, // the store's own broken file: moved to "<path>.broken-1" byte for byte, a good one written
+    LeftAlone, // not the store's file: never moved or replaced, the scores kept in memory
+};
+
 struct BadFileCase {
     const char* name;
     std::string bytes;
     std::string read; // what the store holds after loading, "key=value" joined by spaces
-    bool keptAside;   // the original moved to "<path>.broken-1" byte for byte
+    Fate fate;
     Shape shape = Shape::Bytes;
 };
 
@@ -274,6 +281,188 @@ std::string describe(const std::vector<std::pair<std::string, UserDefault::Value
                                                : std::to_string(std::get<int>(v));
     }
     return out;
+}
+
+// A stray link to another program's file: that file is read as nothing, never moved or written, and the
+// game goes on in memory.
+TEST(StoreTest, ALinkToAFileThatIsNotAStoreLeavesThatFileAlone) {
+    TempDir dir;
+    LogCapture log;
+    const std::string other = dir.file("passwd");
+    const std::string text =
+        "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n";
+    writeBytes(other, text);
+    const std::string link = dir.file("store.txt");
+    fs::create_symlink(other, link);
+
+    store().setFilePath(link);
+    EXPECT_TRUE(store().entries().empty());
+    EXPECT_FALSE(store().setIntegerForKey("score_6", 500));
+    EXPECT_FALSE(store().saveIfStale());
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 500);
+    EXPECT_EQ(readBytes(other), text);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"passwd", "store.txt"}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].message.find("not a tengames store"), std::string::npos)
+        << log.lines()[0].message;
+    EXPECT_NE(log.lines()[0].message.find(other), std::string::npos) << "names the file the link points at";
+}
+
+// Root may write any file; a file without write permission is still the player's wish to keep it.
+TEST(StoreTest, AReadOnlyStoreIsReadAndNeverReplaced) {
+    TempDir dir;
+    LogCapture log;
+    const std::string path = dir.file("store.txt");
+    writeBytes(path, kGoodStore);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    store().setFilePath(path);
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 120);
+    EXPECT_FALSE(store().setIntegerForKey("score_6", 130));
+    EXPECT_EQ(store().getIntegerForKey("score_6", 0), 130);
+    EXPECT_EQ(readBytes(path), kGoodStore);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].message.find("read-only"), std::string::npos) << log.lines()[0].message;
+
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_TRUE(store().saveIfStale()) << "saved again once it may be written";
+    EXPECT_NE(readBytes(path).find("int score_6 130"), std::string::npos);
+}
+
+// Writing any file fails while it lives, as on a full disk (root is not exempt from a file size limit).
+class FullDisk {
+public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = old_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(StoreTest, ABrokenStoreOnAFullDiskStaysWhereItIsAndItsGoodLinesStay) {
+    TempDir dir;
+    LogCapture log;
+    const std::string path = dir.file("store.txt");
+    const std::string broken = "tengames-store 1\nint score_6 120\nhello\nint score_9 40\nend\n";
+    writeBytes(path, broken);
+    {
+        FullDisk full;
+        store().setFilePath(path);
+        EXPECT_EQ(describe(store().entries()), "score_6=120 score_9=40");
+        EXPECT_FALSE(store().isSaved());
+        EXPECT_FALSE(store().setIntegerForKey("score_1", 7));
+        store().setFilePath(path); // a second start on the full disk finds the same
+        EXPECT_EQ(describe(store().entries()), "score_6=120 score_9=40");
+    }
+    EXPECT_EQ(readBytes(path), broken) << "not moved before a good one is written";
+    EXPECT_FALSE(fs::exists(path + ".broken-1"));
+    ASSERT_EQ(log.lines().size(), 2u) << "one message a start";
+    EXPECT_NE(log.lines()[0].message.find("stays where it is"), std::string::npos) << log.lines()[0].message;
+
+    // Space again: the next save writes the good lines and only then keeps the broken file aside.
+    log.reset();
+    EXPECT_TRUE(store().setIntegerForKey("score_1", 7));
+    EXPECT_EQ(readBytes(path + ".broken-1"), broken);
+    store().setFilePath(path);
+    EXPECT_EQ(describe(store().entries()), "score_1=7 score_6=120 score_9=40");
+}
+
+// Two copies of the program on one file: each save lays what its copy changed over the file as it is.
+TEST(StoreTest, TwoCopiesOnOneFileKeepEachOthersWrites) {
+    TempDir dir;
+    const std::string path = dir.file("store.txt");
+    writeBytes(path, "tengames-store 1\nint score_6 100\nend\n");
+    UserDefault menu, game; // one sits on the menu, the other plays
+    menu.setFilePath(path);
+    game.setFilePath(path);
+
+    EXPECT_TRUE(game.setIntegerForKey("score_6", 500));
+    EXPECT_TRUE(menu.setBoolForKey("key_sound_bg", false));
+    EXPECT_EQ(menu.getIntegerForKey("score_6", 0), 500) << "the other copy's value is taken on a save";
+    EXPECT_TRUE(game.setIntegerForKey("score_2", 60));
+
+    UserDefault later;
+    later.setFilePath(path);
+    EXPECT_EQ(describe(later.entries()), "key_sound_bg=false score_2=60 score_6=500");
+
+    // A copy's own change of a value that nobody else touched stands, even downwards.
+    EXPECT_TRUE(later.setIntegerForKey("score_6", 50));
+    menu.setFilePath(path);
+    EXPECT_EQ(menu.getIntegerForKey("score_6", 0), 50);
+}
+
+TEST(StoreTest, AKeyBothCopiesChangedIsSettledByTheMergePolicy) {
+    using Value = UserDefault::Value;
+    struct Case {
+        const char* name;
+        bool policy; // "best_" keys keep the higher value
+        const char* key;
+        int fileWas, otherWrote, thisWrote, kept;
+    };
+    const Case cases[] = {
+        {"no policy: this copy's value", false, "best_6", 100, 500, 300, 300},
+        {"a best keeps the better one", true, "best_6", 100, 500, 300, 500},
+        {"a better best of this copy wins", true, "best_6", 100, 200, 300, 300},
+        {"not a best: this copy's value", true, "count", 100, 500, 300, 300},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("store.txt");
+        UserDefault one, two;
+        if (c.policy)
+            one.setMergePolicy([](const std::string& key, const Value& mine, const Value& onDisk) {
+                return key.rfind("best_", 0) == 0 && std::get<int>(onDisk) > std::get<int>(mine) ? onDisk
+                                                                                                 : mine;
+            });
+        one.setFilePath(path);
+        EXPECT_TRUE(one.setIntegerForKey(c.key, c.fileWas));
+        two.setFilePath(path);
+        EXPECT_TRUE(two.setIntegerForKey(c.key, c.otherWrote));
+        EXPECT_TRUE(one.setIntegerForKey(c.key, c.thisWrote));
+        EXPECT_EQ(one.getIntegerForKey(c.key, 0), c.kept) << c.name;
+        UserDefault reader;
+        reader.setFilePath(path);
+        EXPECT_EQ(reader.getIntegerForKey(c.key, 0), c.kept) << c.name;
+    }
+}
+
+// Two processes save their own keys as fast as they can: under the lock, no save undoes another's.
+TEST(StoreTest, TwoProcessesSavingAtOnceLoseNoUpdate) {
+    TempDir dir;
+    const std::string path = dir.file("store.txt");
+    constexpr int kSaves = 150;
+    std::vector<pid_t> children;
+    for (const char* key : {"score_a", "score_b"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UserDefault copy;
+            copy.setFilePath(path);
+            bool ok = true;
+            for (int i = 1; i <= kSaves; ++i) ok &= copy.setIntegerForKey(key, i);
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    UserDefault reader;
+    reader.setFilePath(path);
+    EXPECT_EQ(describe(reader.entries()), "score_a=150 score_b=150");
 }
 
 class BadStoreFileTest : public ::testing::TestWithParam<BadFileCase> {};
@@ -307,11 +496,23 @@ TEST_P(BadStoreFileTest, ReadsWhatCanBeReadKeepsTheOriginalAndLogsOnce) {
         EXPECT_EQ(c.shape == Shape::Fifo, fs::is_fifo(path));
         return;
     }
-    EXPECT_EQ(lines[0].level, eng::LogLevel::Warn);
-    if (c.keptAside) {
-        EXPECT_EQ(readBytes(aside), c.bytes) << "kept byte for byte";
-        EXPECT_NE(lines[0].message.find(aside), std::string::npos) << lines[0].message;
+    if (c.fate == Fate::LeftAlone) {
+        EXPECT_NE(lines[0].message.find("not a tengames store"), std::string::npos) << lines[0].message;
+        EXPECT_FALSE(store().setIntegerForKey("score_6", 30));
+        EXPECT_EQ(store().getIntegerForKey("score_6", 0), 30) << "the game goes on in memory";
+        EXPECT_EQ(readBytes(path), c.bytes) << "left byte for byte";
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"store.txt"});
+        EXPECT_EQ(log.lines().size(), 1u) << "said once";
+        // Once the file is gone, the scores reach the disk again.
+        fs::remove(path);
+        EXPECT_TRUE(store().setIntegerForKey("score_6", 31));
+        store().setFilePath(path);
+        EXPECT_EQ(describe(store().entries()), "score_6=31");
+        return;
     }
+    EXPECT_EQ(lines[0].level, eng::LogLevel::Warn);
+    EXPECT_EQ(readBytes(aside), c.bytes) << "kept byte for byte";
+    EXPECT_NE(lines[0].message.find(aside), std::string::npos) << lines[0].message;
     // The next start finds what was read plus what was written since, in a good file.
     store().setIntegerForKey("score_9", 30);
     log.reset();
@@ -324,31 +525,37 @@ TEST_P(BadStoreFileTest, ReadsWhatCanBeReadKeepsTheOriginalAndLogsOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadStoreFileTest,
     ::testing::Values(
-        BadFileCase{"garbage_bytes", std::string("\x89PNG\r\n\x1a\n\0\0\xff junk", 15), "", true},
-        BadFileCase{"empty", "", "", true},
-        BadFileCase{"cut_mid_line", kGood.substr(0, kGood.find("120") + 2), "", true},
-        BadFileCase{"cut_before_end", kGood.substr(0, kGood.find("end")), "", true},
-        BadFileCase{"no_final_newline", kGood.substr(0, kGood.size() - 1), "", true},
-        BadFileCase{"wrong_version", "tengames-store 2\nint score_6 120\nend\n", "", true},
-        BadFileCase{"no_header", "int score_6 120\nend\n", "", true},
-        BadFileCase{"huge", "tengames-store 1\n" + std::string(2 * 1024 * 1024, 'x') + "\nend\n", "", true},
-        BadFileCase{"newline_flood", std::string(3 * 1024 * 1024, '\n'), "", true},
+        // Without the first line it is some other program's file, whatever else it holds.
+        BadFileCase{"garbage_bytes", std::string("\x89PNG\r\n\x1a\n\0\0\xff junk", 15), "", Fate::LeftAlone},
+        BadFileCase{"empty", "", "", Fate::LeftAlone},
+        BadFileCase{"passwd", "root:x:0:0:root:/root:/bin/bash\n", "", Fate::LeftAlone},
+        BadFileCase{"wrong_version", "tengames-store 2\nint score_6 120\nend\n", "", Fate::LeftAlone},
+        BadFileCase{"no_header", "int score_6 120\nend\n", "", Fate::LeftAlone},
+        BadFileCase{"header_without_line_end", "tengames-store 1 end\n", "", Fate::LeftAlone},
+        BadFileCase{"newline_flood", std::string(3 * 1024 * 1024, '\n'), "", Fate::LeftAlone},
+        BadFileCase{"cut_mid_line", kGood.substr(0, kGood.find("120") + 2), "", Fate::KeptAside},
+        BadFileCase{"cut_before_end", kGood.substr(0, kGood.find("end")), "", Fate::KeptAside},
+        BadFileCase{"no_final_newline", kGood.substr(0, kGood.size() - 1), "", Fate::KeptAside},
+        BadFileCase{"huge", "tengames-store 1\n" + std::string(2 * 1024 * 1024, 'x') + "\nend\n", "",
+                    Fate::KeptAside},
         // One bad line no longer costs every score: the good lines are read.
-        BadFileCase{"garbage_line", "tengames-store 1\nint score_6 120\nhello\nend\n", "score_6=120", true},
+        BadFileCase{"garbage_line", "tengames-store 1\nint score_6 120\nhello\nend\n", "score_6=120",
+                    Fate::KeptAside},
         BadFileCase{"bad_line_flood",
                     "tengames-store 1\nint score_6 120\n" + std::string(500000, '\n') + "end\n",
-                    "score_6=120", true},
+                    "score_6=120", Fate::KeptAside},
         BadFileCase{"unknown_type", "tengames-store 1\nfloat speed 1.5\nint score_1 3\nend\n", "score_1=3",
-                    true},
-        BadFileCase{"bad_bool", "tengames-store 1\nbool key_sound_bg yes\nend\n", "", true},
+                    Fate::KeptAside},
+        BadFileCase{"bad_bool", "tengames-store 1\nbool key_sound_bg yes\nend\n", "", Fate::KeptAside},
         BadFileCase{"plus_sign", "tengames-store 1\nint score_0 +5\nint score_6 120\nend\n", "score_6=120",
-                    true},
-        BadFileCase{"int_too_big", "tengames-store 1\nint score_6 2147483648\nend\n", "", true},
-        BadFileCase{"raw_space_in_key", "tengames-store 1\nint a b 1\nend\n", "", true},
-        BadFileCase{"bad_escape", "tengames-store 1\nint a%4 1\nend\n", "", true},
+                    Fate::KeptAside},
+        BadFileCase{"int_too_big", "tengames-store 1\nint score_6 2147483648\nend\n", "", Fate::KeptAside},
+        BadFileCase{"raw_space_in_key", "tengames-store 1\nint a b 1\nend\n", "", Fate::KeptAside},
+        BadFileCase{"bad_escape", "tengames-store 1\nint a%4 1\nend\n", "", Fate::KeptAside},
         BadFileCase{"repeated_key", "tengames-store 1\nint score_6 1\nint score_6 2\nend\n", "score_6=1",
-                    true},
-        BadFileCase{"fifo", "", "", false, Shape::Fifo}, BadFileCase{"folder", "", "", false, Shape::Folder}),
+                    Fate::KeptAside},
+        BadFileCase{"fifo", "", "", Fate::LeftAlone, Shape::Fifo},
+        BadFileCase{"folder", "", "", Fate::LeftAlone, Shape::Folder}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreTest, CrlfLineEndsAreAGoodFile) {
@@ -365,13 +572,13 @@ TEST(StoreTest, LaterBrokenFileDoesNotOverwriteAnEarlierKeptOne) {
     TempDir dir;
     LogCapture log;
     const std::string path = dir.file("store.txt");
-    writeBytes(path, "first");
+    writeBytes(path, "tengames-store 1\nfirst");
     store().setFilePath(path);
-    writeBytes(path, "second");
+    writeBytes(path, "tengames-store 1\nsecond");
     store().setFilePath(path);
 
-    EXPECT_EQ(readBytes(path + ".broken-1"), "first");
-    EXPECT_EQ(readBytes(path + ".broken-2"), "second");
+    EXPECT_EQ(readBytes(path + ".broken-1"), "tengames-store 1\nfirst");
+    EXPECT_EQ(readBytes(path + ".broken-2"), "tengames-store 1\nsecond");
     EXPECT_EQ(log.lines().size(), 2u);
 }
 

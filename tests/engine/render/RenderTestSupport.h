@@ -16,6 +16,7 @@
 #include "engine/core/Texture.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/Renderer.h"
+#include "tests/engine/platform/GlTeardown.h"
 
 namespace rendertest {
 
@@ -82,8 +83,7 @@ protected:
     int w_ = 0, h_ = 0;
 
 private:
-    // One hidden window and context for the whole process: the GL driver stays loaded, so what it keeps
-    // at exit can be told apart from our own memory.
+    // One hidden window and context for the tests of a process, closed at its exit (GlTeardown.h).
     struct Context {
         SDL_Window* window = nullptr;
         SDL_GLContext context = nullptr;
@@ -93,6 +93,7 @@ private:
     static Context& sharedContext() {
         static Context c = [] {
             Context r;
+            gltest::driverWithoutThreads();
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                 r.error = std::string("no SDL video: ") + SDL_GetError();
                 return r;
@@ -110,6 +111,13 @@ private:
             }
             r.context = SDL_GL_CreateContext(r.window);
             if (!r.context) r.error = std::string("no GL ES 2 context: ") + SDL_GetError();
+            gltest::keepDriverLoaded();
+            gltest::destroyAtExit([window = r.window, context = r.context] {
+                SDL_GL_MakeCurrent(window, nullptr);
+                if (context) SDL_GL_DeleteContext(context);
+                SDL_DestroyWindow(window);
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            });
             return r;
         }();
         if (c.ok()) SDL_GL_MakeCurrent(c.window, c.context);
