@@ -14,7 +14,7 @@
 namespace tg {
 
 GameApplication::GameApplication() {
-    setGameSceneFactories(kGameSceneFactories);
+    setGameSceneFactories(gameSceneFactories());
     auto& host = eng::HostBridge::getInstance();
     // Both arrive on a host thread: SignInOk touches only the store and the bridge; a saved picture is
     // handed over to the main thread.
