@@ -15,7 +15,7 @@
 #include "engine/nodes/TransitionScene.h"
 #include "engine/widgets/Button.h"
 #include "ui/GameList.h"
-#include "ui/HelloWorld.h"
+#include "ui/MainMenu.h"
 #include "ui/ScreenFocus.h"
 #include "ui/ScreenUtil.h"
 
@@ -213,8 +213,7 @@ void CPlayLevels::onKeyReleased(int keyCode) {
     PlaySoundAndMusic(kSoundClick);
     if (eng::PageView* pages = pageView()) g_nLastPageIdx = pages->getCurrentPageIndex();
     if (keyCode == kBackKeyCode)
-        eng::Director::getInstance()->replaceScene(
-            GetCJTX(HelloWorld::createScene(), g_nQieHuanChangJing - 1));
+        eng::Director::getInstance()->replaceScene(GetCJTX(createMainMenuScene(), g_nQieHuanChangJing - 1));
 }
 
 } // namespace tg

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/actions/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/NodeAction.h"
 #include "engine/events/Event.h"
 #include "engine/nodes/Scene.h"
-#include "engine/physics/PhysicsBody.h"
 
 namespace eng {
 
@@ -475,14 +474,6 @@ bool Node::hasScheduledWork() const { return updateScheduled_ || !actions_.empty
 
 void Node::pause() { paused_ = true; }
 void Node::resume() { paused_ = false; }
-
-// --- physics ---
-
-void Node::setPhysicsBody(std::unique_ptr<PhysicsBody> body) {
-    if (physicsBody_) physicsBody_->detachFromNode();
-    physicsBody_ = std::move(body);
-    if (physicsBody_) physicsBody_->attachToNode(this);
-}
 
 // --- listeners ---
 

@@ -234,6 +234,15 @@ Vec2 PhysicsBody::getPosition() const {
 
 // --- node hooks ---
 
+// The node's side of its body (declared in engine/core/Node.h, which knows only the NodeBody interface).
+void Node::setPhysicsBody(std::unique_ptr<PhysicsBody> body) {
+    if (physicsBody_) physicsBody_->detachFromNode();
+    physicsBody_ = std::move(body);
+    if (physicsBody_) physicsBody_->attachToNode(this);
+}
+
+PhysicsBody* Node::getPhysicsBody() const { return static_cast<PhysicsBody*>(physicsBody_.get()); }
+
 void PhysicsBody::attachToNode(Node* node) {
     node_ = node;
     transformDirty_ = true;
