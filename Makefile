@@ -14,7 +14,7 @@ PREFIX ?= /usr/local
 TEST_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 .PHONY: play game install test bench package deps test-deps bench-deps package-deps configure build build-asan \
-        assets-sheet format-check screens clean web web-serve web-figures
+        tsan assets-sheet format-check screens clean web web-serve web-figures
 
 # Installs the Debian packages named in $(1) that are missing (as root), or prints the line that would.
 define install_packages
@@ -65,6 +65,15 @@ build-asan: test-deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTENGAMES_SANITIZE=ON -DTENGAMES_WERROR=ON \
 	  -DTENGAMES_TESTS=ON >/dev/null
 	@cmake --build build-asan -j$(JOBS)
+
+# The engine's tests that use threads (the store's saver, the host bridge, the audio callback, the log and
+# the scheduler's cross-thread calls) under ThreadSanitizer; only the engine and its tests are built.
+TSAN_TESTS := StoreTest.*:HostBridgeTest.*:MixerTest.*:LogTest.*:SchedulerTest.*
+tsan: test-deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTENGAMES_SANITIZE_THREAD=ON -DTENGAMES_TESTS=ON \
+	  -DTENGAMES_BENCH=OFF -DTENGAMES_ELEVENTH_GAME_TEST=OFF -DTENGAMES_WERROR=ON >/dev/null
+	@cmake --build build-tsan -j$(JOBS) --target engine_tests
+	$(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/engine_tests --gtest_filter='$(TSAN_TESTS)'
 
 SOURCES = $(shell find engine app ui games root host tests bench -name '*.cpp' -o -name '*.h')
 
@@ -131,4 +140,4 @@ package: package-deps
 	@ls build-package/tengames_*.deb
 
 clean:
-	rm -rf build build-asan build-bench build-web build-package
+	rm -rf build build-asan build-bench build-tsan build-web build-package
