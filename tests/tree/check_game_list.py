@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The game list outside the C++ code follows the game table (app/GameTable.h): one screen script a game,
-docs/screens/<game>.drive, that opens that game's index, and the README's gallery in table order.
+docs/screens/<game>.drive, that opens that game's index, and the README's gallery with every game in table
+order (the shell's own screens, such as the result dialog, may follow).
 Prints what differs; exits 1 when anything does."""
 import os
 import re
@@ -16,10 +17,7 @@ if not names:
     problems.append("no rows found in app/GameTable.h")
 
 screens = os.path.join(root, "docs", "screens")
-scripts = sorted(f[: -len(".drive")] for f in os.listdir(screens) if f.endswith(".drive"))
 wanted = [n.lower() for n in names]
-for extra in sorted(set(scripts) - set(wanted)):
-    problems.append(f"docs/screens/{extra}.drive opens no game of the table")
 for index, game in enumerate(wanted):
     path = os.path.join(screens, game + ".drive")
     if not os.path.exists(path):
@@ -29,8 +27,8 @@ for index, game in enumerate(wanted):
 
 readme = open(os.path.join(root, "README.md")).read()
 gallery = re.findall(r'<img src="docs/screens/(\w+)\.png"', readme)
-if gallery != wanted:
-    problems.append(f"README gallery {gallery} is not the table's order {wanted}")
+if gallery[: len(wanted)] != wanted:
+    problems.append(f"README gallery {gallery} does not start with the table's games {wanted}")
 
 for p in problems:
     print(p)
