@@ -1,6 +1,7 @@
 #include "games/GameFactories.h"
 
 #include <array>
+#include <cstddef>
 
 #include "app/GameTable.h"
 #include "games/billiard/CBilliardLevel.h"
@@ -19,6 +20,9 @@ namespace tg {
 
 namespace {
 struct FactoryRow {
+    constexpr FactoryRow(int g, GameSceneFactory c) : game(g), create(c) {}
+    FactoryRow(int, std::nullptr_t) = delete; // a row opens its game
+
     int game;
     GameSceneFactory create;
 };
@@ -41,15 +45,9 @@ constexpr FactoryRow kFactoryRows[] = {
 };
 // clang-format on
 
-constexpr bool everyFactorySet() {
-    for (const FactoryRow& row : kFactoryRows)
-        if (!row.create) return false;
-    return true;
-}
 static_assert(coversEveryGameOnce(std::span<const FactoryRow>(kFactoryRows),
                                   [](const FactoryRow& r) { return r.game; }),
               "one factory a row of the game table");
-static_assert(everyFactorySet(), "a factory opens its game");
 
 // In game-index order, as the game select asks.
 constexpr std::array<GameSceneFactory, kGameCount> kFactories = [] {

@@ -5,6 +5,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/GameTable.h"
+#include "engine/nodes/Label.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/PageView.h"
 #include "games/template/CTemplateLevel.h"
@@ -42,6 +43,16 @@ TEST_F(ShellTest, TheEleventhTileOpensTheTemplateGame) {
     EXPECT_EQ(level->gameIndex(), tg::kGameTemplate);
     EXPECT_TRUE(level->playMove("tap " + std::to_string(level->model().lit())));
     EXPECT_EQ(level->score(), tg::TemplateModel::kPointsPerHit);
+
+    // Its how-to card: its text and its demo, rows beside the table.
+    tapNode("score/pause");
+    h->advance(0.4f);
+    tapNode("howto");
+    ASSERT_NE(h->find("howto_card"), nullptr);
+    auto* line = h->find<eng::Label>("howto_card/line1");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getString(), tg::howToText(tg::kGameTemplate).lines[0]);
+    EXPECT_NE(h->find("howto_card/demo/finger"), nullptr);
 }
 
 TEST_F(ShellTest, TheEleventhGameHasASoakRowAndALeaderboard) {
