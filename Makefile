@@ -1,10 +1,11 @@
 # Front door: `make play` builds and opens the game, `make test` builds and runs every test
-# (a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer build).
+# (a normal build, an AddressSanitizer + UndefinedBehaviorSanitizer build and a ThreadSanitizer run of the
+# engine's threaded tests) and checks formatting and naming.
 
 # What building and playing the game needs; the tests, benchmarks and the package add their own below.
 PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev libgles-dev libegl-dev libgl1-mesa-dri librsvg2-bin imagemagick lame fonts-liberation2
-TEST_PACKAGES := libgtest-dev libgmock-dev clang-format desktop-file-utils appstream
+TEST_PACKAGES := libgtest-dev libgmock-dev clang-format clang-tidy desktop-file-utils appstream
 # Xvfb: the process benchmark's figures under a real X window (docs/performance.md).
 BENCH_PACKAGES := libbenchmark-dev xvfb
 PACKAGE_TOOLS := dpkg-dev file
@@ -14,7 +15,7 @@ PREFIX ?= /usr/local
 TEST_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 .PHONY: play game install test bench package deps test-deps bench-deps package-deps configure build build-asan \
-        assets-sheet format-check screens clean web web-serve web-figures
+        tsan tidy assets-sheet format-check screens clean web web-serve web-figures
 
 # Installs the Debian packages named in $(1) that are missing (as root), or prints the line that would.
 define install_packages
@@ -66,14 +67,29 @@ build-asan: test-deps
 	  -DTENGAMES_TESTS=ON >/dev/null
 	@cmake --build build-asan -j$(JOBS)
 
+# The engine's tests that use threads (the store's saver, the host bridge, the audio callback, the log and
+# the scheduler's cross-thread calls) under ThreadSanitizer; only the engine and its tests are built.
+TSAN_TESTS := StoreTest.*:HostBridgeTest.*:MixerTest.*:LogTest.*:SchedulerTest.*
+tsan: test-deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTENGAMES_SANITIZE_THREAD=ON -DTENGAMES_TESTS=ON \
+	  -DTENGAMES_BENCH=OFF -DTENGAMES_ELEVENTH_GAME_TEST=OFF -DTENGAMES_WERROR=ON >/dev/null
+	@cmake --build build-tsan -j$(JOBS) --target engine_tests
+	$(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/engine_tests --gtest_filter='$(TSAN_TESTS)'
+
 SOURCES = $(shell find engine app ui games root host tests bench -name '*.cpp' -o -name '*.h')
 
 # Every source file in the tree's formatting style (.clang-format).
 format-check: test-deps
 	@clang-format --dry-run -Werror $(SOURCES) && echo "format: ok"
 
+# Our naming rule (.clang-tidy, docs/naming.md) on the engine, which follows it; the build's compile
+# commands tell clang-tidy how each file is compiled.
+tidy: test-deps configure
+	@out=$$(find engine -name '*.cpp' | sort | xargs -P$(JOBS) -n4 clang-tidy -p build --quiet 2>&1); status=$$?; \
+	  printf '%s\n' "$$out" | grep -v -e '^$$' -e 'warnings\? generated\.$$'; [ $$status -eq 0 ] && echo "tidy: ok"
+
 # The web build comes first: the normal build's tests include the real browser test of its page.
-test: format-check web build build-asan
+test: format-check tidy web build build-asan tsan
 	cd build && $(TEST_ENV) ctest --output-on-failure -j$(JOBS)
 	cd build-asan && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS)
@@ -134,4 +150,4 @@ package: package-deps
 	@ls build-package/tengames_*.deb
 
 clean:
-	rm -rf build build-asan build-bench build-web build-package
+	rm -rf build build-asan build-bench build-tsan build-web build-package

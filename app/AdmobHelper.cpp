@@ -38,7 +38,7 @@ int AdmobHelper::bestScoreForLeaderboard(int i) {
 }
 
 void AdmobHelper::submitAllScore() {
-    for (const GameRow& row : kGameTable) submitScore(row.leaderboardId, bestScoreForLeaderboard(row.index));
+    for (const GameRow& row : gameTable()) submitScore(row.leaderboardId, bestScoreForLeaderboard(row.index));
 }
 
 void SignInOk() { AdmobHelper::submitAllScore(); }

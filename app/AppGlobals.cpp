@@ -10,7 +10,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/transitions/Transitions.h"
 #include "engine/widgets/Scale9Sprite.h"
-#include "tg_build_settings.h"
 
 namespace tg {
 
@@ -22,10 +21,6 @@ int g_ePlayType = 0;
 int g_nLastPageIdx = 0;
 int g_ePopType = 0;
 int g_nQieHuanChangJing = 27;
-const char* const g_szGameName[kGameCount] = {
-    kGameTable[0].name, kGameTable[1].name, kGameTable[2].name, kGameTable[3].name, kGameTable[4].name,
-    kGameTable[5].name, kGameTable[6].name, kGameTable[7].name, kGameTable[8].name, kGameTable[9].name};
-const char* const* const g_szRankKey = kRankKeys; // row i's leaderboardId
 
 namespace {
 constexpr const char* kMusicFile = "my/sound/bg.mp3";
@@ -63,7 +58,7 @@ std::string howToKey(int gameIndex) { return "howto_" + std::to_string(gameIndex
 
 void MarkHowToSeen() {
     auto& store = eng::UserDefault::getInstance();
-    for (int g = 0; g < kGameCount; ++g) store.setBoolForKey(howToKey(g), true);
+    for (int g = 0; g < gameCount(); ++g) store.setBoolForKey(howToKey(g), true);
 }
 std::string scoreKey(int gameIndex, int gridSize) {
     return "score_" + std::to_string(gameIndex) + "_" + std::to_string(gridSize);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/GameTable.h"
+#include "app/GameRow.h"
 #include "engine/core/Geometry.h"
 
 namespace eng {
@@ -27,8 +27,7 @@ extern int g_nLastPageIdx;      // page of the game select shown last
 extern int g_ePopType;          // kind of dialog built next (see CPopDlg)
 extern int g_nQieHuanChangJing; // transition effect of forward scene changes ("switch scene"); backward use
                                 // one below
-extern const char* const g_szGameName[kGameCount]; // the game table's names
-extern const char* const* const g_szRankKey; // kGameCount leaderboard identifiers, from the build settings
+// g_szGameName and g_szRankKey, the game table's names and leaderboard ids: app/GameRow.h.
 
 enum eSoundType { kSoundMusic = 0, kSoundClick = 1, kSoundHit = 2 };
 

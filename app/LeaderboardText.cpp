@@ -38,7 +38,7 @@ std::string bestResultText(int game) {
 
 std::string leaderboardText() {
     std::string text;
-    for (const GameRow& row : kGameTable)
+    for (const GameRow& row : gameTable())
         text += std::string(row.name) + ": " + bestResultText(row.index) + "\n";
     return text;
 }

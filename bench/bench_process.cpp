@@ -22,9 +22,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "app/GameTable.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/nodes/Scene.h"
@@ -58,6 +60,9 @@ constexpr PlayRow kPlays[] = {
     {tg::kGameZumu, 0},  {tg::kGameLine, 0},     {tg::kGameSnake, 0.1}, {tg::kGameJigsaw, 0},
     {tg::kGameStick, 1}, {tg::kGameBilliard, 5},
 };
+static_assert(tg::coversEveryGameOnce(std::span<const PlayRow>(kPlays),
+                                      [](const PlayRow& r) { return r.gameIndex; }),
+              "a play row for every game of the table, once");
 
 double processCpuSeconds() {
     rusage u{};
@@ -167,7 +172,7 @@ struct Session {
         } else if (step % 2 == 1 && step / 2 < tg::kGameCount) {
             const int game = kPlays[step / 2].gameIndex;
             tg::g_ePlayType = game;
-            show(tg::kGameSceneFactories[game]());
+            show(tg::gameSceneFactories()[game]());
         } else if (step % 2 == 0 && step / 2 <= tg::kGameCount) {
             runtime->keyReleased(eng::KeyCode::KEY_BACK); // the pause dialog
             settle(1.5f);

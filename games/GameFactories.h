@@ -1,11 +1,13 @@
 #pragma once
-// One scene factory a game, in game-index order (the rows of app/GameTable.h). A game adds its
-// createScene here when it lands; null keeps its tile closed.
+// One scene factory a game, in game-index order (the rows of app/GameTable.h), checked against the table
+// when it compiles: a game without a factory, or a factory without a row, does not build.
+
+#include <span>
 
 #include "ui/GameList.h"
 
 namespace tg {
 
-extern const GameSceneFactory kGameSceneFactories[kGameCount];
+std::span<const GameSceneFactory> gameSceneFactories();
 
 } // namespace tg

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/GameTable.h"
 #include "app/Strings.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
@@ -64,7 +65,8 @@ Beat beat(float x, float y, float seconds, bool down, std::vector<Change> change
 
 constexpr float kSmall = 0.6f; // bubbles and balls in the picture
 
-const Demo kDemos[kGameCount] = {
+// One demo a row of the game table, in game-index order.
+const Demo kDemos[] = {
     // Match: swap the odd candy out of a row of four; three of a kind go.
     {{prop("my/bubble/2/1.png", 30, 75), prop("my/bubble/2/2.png", 90, 75),
       prop("my/bubble/2/1.png", 150, 75), prop("my/bubble/2/1.png", 210, 75)},
@@ -145,7 +147,14 @@ const Demo kDemos[kGameCount] = {
       beat(40, 20, 0.3f, false, {change(1, 125, 78, kSmall, kSmall)}),
       beat(40, 20, 0.45f, false, {change(0, 215, 125, kSmall, kSmall), change(1, 110, 70, kSmall, kSmall)}),
       beat(40, 20, 0.2f, false, {change(0, 215, 125, 0, 0)})}},
+#ifdef TENGAMES_TEMPLATE_GAME
+    // Template: tap the lit cell.
+    {{prop("my/bubble/2/1.png", 90, 75), prop("my/bubble/2/1.png", 150, 75, 1, 1, 0, 0.5f, true)},
+     {beat(60, 20, 0.5f, false), beat(90, 75, 0.15f, true),
+      beat(90, 75, 0.15f, false, {change(0, 90, 75, 0, 0)})}},
+#endif
 };
+static_assert(sizeof kDemos / sizeof kDemos[0] == kGameCount, "one demo a row of the game table");
 
 eng::Sprite* makeProp(const Prop& p) {
     auto* s = eng::Sprite::create(p.file);
@@ -205,7 +214,7 @@ bool CHowToCard::init() {
 
     float y = top - 60 - kDemoH - 24;
     int n = 0;
-    for (const char* line : kHowToTexts[gameIndex_].lines) {
+    for (const char* line : howToText(gameIndex_).lines) {
         if (!line || !*line) continue;
         auto* label = eng::Label::createWithTTF(line, kFontFile, kLineSize, {bs.width - 20, kLineSize + 6},
                                                 eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);

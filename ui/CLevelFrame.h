@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/GameTable.h"
+#include "app/GameRow.h"
 #include "app/Strings.h"
 #include "engine/events/Event.h"
 #include "engine/nodes/Layer.h"

@@ -15,7 +15,7 @@
 #include "engine/nodes/TransitionScene.h"
 #include "engine/widgets/Button.h"
 #include "ui/GameList.h"
-#include "ui/HelloWorld.h"
+#include "ui/MainMenu.h"
 #include "ui/ScreenFocus.h"
 #include "ui/ScreenUtil.h"
 
@@ -24,11 +24,6 @@ namespace tg {
 namespace {
 constexpr float kDotSeconds = 0.3f;
 constexpr float kTitleAreaHeight = 100;
-
-// The order in which a tile's title is matched against the games.
-constexpr int kTitleMatchOrder[kGameCount] = {kGameTetris, kGameBubble,  kGameLine, kGameLink,
-                                              kGameSnake,  kGameMatch,   kGameZumu, kGameJigsaw,
-                                              kGameStick,  kGameBilliard};
 } // namespace
 
 eng::Scene* CPlayLevels::createScene() { return sceneWithLayer<CPlayLevels>(); }
@@ -88,12 +83,13 @@ void CPlayLevels::AddButtons() {
     pages->setPosition(0, 0);
     pages->setBounceEnabled(true);
 
+    const int games = gameCount();
     int g = 0;
-    for (int p = 1; p <= 2 && g < kGameCount; ++p) {
+    for (int p = 1; p <= 2 && g < games; ++p) {
         auto* page = eng::Layout::create();
         page->setContentSize(g_viewSize);
-        for (int r = 0; r < 4 && g < kGameCount; ++r) {
-            for (int j = 0; j < 2 && g < kGameCount; ++j, ++g) {
+        for (int r = 0; r < 4 && g < games; ++r) {
+            for (int j = 0; j < 2 && g < games; ++j, ++g) {
                 auto* tile = eng::Button::create("my/btn/play.png");
                 tile->setTitleFontName(kFontFile);
                 tile->setTitleColor({235, 235, 235});
@@ -203,10 +199,11 @@ void CPlayLevels::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type
     auto* tile = dynamic_cast<eng::Button*>(sender);
     if (!tile) return;
     const std::string title = tile->getTitleText();
-    for (int game : kTitleMatchOrder) {
-        if (title != gameRow(game).name) continue;
-        g_ePlayType = game;
-        if (eng::Scene* scene = createGameScene(game))
+    // The names are unique (the table checks it), so the first match is the only one.
+    for (const GameRow& row : gameTable()) {
+        if (title != row.name) continue;
+        g_ePlayType = row.index;
+        if (eng::Scene* scene = createGameScene(row.index))
             eng::Director::getInstance()->replaceScene(GetCJTX(scene, g_nQieHuanChangJing));
         return;
     }
@@ -216,8 +213,7 @@ void CPlayLevels::onKeyReleased(int keyCode) {
     PlaySoundAndMusic(kSoundClick);
     if (eng::PageView* pages = pageView()) g_nLastPageIdx = pages->getCurrentPageIndex();
     if (keyCode == kBackKeyCode)
-        eng::Director::getInstance()->replaceScene(
-            GetCJTX(HelloWorld::createScene(), g_nQieHuanChangJing - 1));
+        eng::Director::getInstance()->replaceScene(GetCJTX(createMainMenuScene(), g_nQieHuanChangJing - 1));
 }
 
 } // namespace tg

@@ -2,7 +2,9 @@
 // The scenes that open the games. The screens do not know the games: the composition root installs the
 // games' factory table (games/GameFactories.h) at start, and the game select asks here.
 
-#include "app/GameTable.h"
+#include <span>
+
+#include "app/GameRow.h"
 
 namespace eng {
 class Scene;
@@ -13,8 +15,9 @@ namespace tg {
 // A new scene that opens a game (for the picture puzzle its set-up screen).
 using GameSceneFactory = eng::Scene* (*)();
 
-void setGameSceneFactories(const GameSceneFactory (&factories)[kGameCount]);
-// Null for a game that is not in this build yet (its factory is null).
+// One factory a row of the game table, in game-index order.
+void setGameSceneFactories(std::span<const GameSceneFactory> factories);
+// Null before the factories are installed.
 eng::Scene* createGameScene(int gameIndex);
 
 } // namespace tg

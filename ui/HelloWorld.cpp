@@ -12,12 +12,15 @@
 #include "engine/widgets/Button.h"
 #include "ui/CPlayLevels.h"
 #include "ui/CPopDlg.h"
+#include "ui/MainMenu.h"
 #include "ui/ScreenFocus.h"
 #include "ui/ScreenUtil.h"
 
 namespace tg {
 
 eng::Scene* HelloWorld::createScene() { return sceneWithLayer<HelloWorld>(); }
+
+eng::Scene* createMainMenuScene() { return HelloWorld::createScene(); }
 
 bool HelloWorld::init() {
     if (!Layer::init()) return false;

@@ -2,7 +2,7 @@
 // The frame's score rules without nodes or the store: the points and their count-up, the elapsed time,
 // the best score and the result at the end. The frame shows what this says and stores what it returns.
 
-#include "app/GameTable.h"
+#include "app/GameRow.h"
 
 namespace tg {
 

@@ -317,9 +317,9 @@ float easeBounceOut(float t) {
 
 float easeBackOut(float t) {
     if (t >= 1) return 1;
-    constexpr float overshoot = 1.70158f;
+    constexpr float kOvershoot = 1.70158f;
     t -= 1;
-    return t * t * ((overshoot + 1) * t + overshoot) + 1;
+    return t * t * ((kOvershoot + 1) * t + kOvershoot) + 1;
 }
 
 float easeSineIn(float t) { return t >= 1 ? 1 : 1 - std::cos(t * kPi / 2); }

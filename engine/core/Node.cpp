@@ -5,11 +5,10 @@
 #include <limits>
 #include <utility>
 
-#include "engine/actions/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/NodeAction.h"
 #include "engine/events/Event.h"
 #include "engine/nodes/Scene.h"
-#include "engine/physics/PhysicsBody.h"
 
 namespace eng {
 
@@ -447,20 +446,20 @@ void Node::stepTimers(float dt, uint64_t frame) {
     if (timers_.empty() || !running_ || paused_) return;
     steppingTimers_ = true;
     size_t n = timers_.size();
-    constexpr float eps = 1e-4f;
+    constexpr float kEps = 1e-4f;
     for (size_t i = 0; i < n && i < timers_.size(); ++i) {
         Timer* t = timers_[i].get();
         if (t->dead || t->startFrame >= frame) continue;
         t->elapsed += dt;
         if (!t->delayDone) {
-            if (t->elapsed < t->delay - eps) continue;
+            if (t->elapsed < t->delay - kEps) continue;
             t->delayDone = true;
             float e = t->elapsed;
             t->elapsed = 0;
             if (t->repeat == 0) t->dead = true;
             ++t->calls;
             t->fn(e);
-        } else if (t->elapsed >= t->interval - eps) {
+        } else if (t->elapsed >= t->interval - kEps) {
             float e = t->elapsed;
             t->elapsed = t->interval > 0 ? std::max(0.0f, t->elapsed - t->interval) : 0;
             // `repeat` counts the calls after the first.
@@ -505,14 +504,6 @@ double Node::secondsUntilWork(double ambientWait) const {
 
 void Node::pause() { paused_ = true; }
 void Node::resume() { paused_ = false; }
-
-// --- physics ---
-
-void Node::setPhysicsBody(std::unique_ptr<PhysicsBody> body) {
-    if (physicsBody_) physicsBody_->detachFromNode();
-    physicsBody_ = std::move(body);
-    if (physicsBody_) physicsBody_->attachToNode(this);
-}
 
 // --- listeners ---
 

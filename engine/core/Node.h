@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/NodeBody.h"
 
 namespace eng {
 
@@ -212,8 +213,9 @@ public:
 
     // --- physics ---
     // The node owns its body; it joins the scene's physics world while the node is on stage. Null removes it.
+    // Both are defined in engine/physics/PhysicsBody.cpp: the node itself knows only a NodeBody.
     void setPhysicsBody(std::unique_ptr<PhysicsBody> body);
-    PhysicsBody* getPhysicsBody() const { return physicsBody_.get(); }
+    PhysicsBody* getPhysicsBody() const;
 
     // Engine internals.
     struct Timer {
@@ -286,7 +288,7 @@ private:
     std::vector<EventListener*> listenerView_;
     bool steppingActions_ = false;
     bool steppingTimers_ = false;
-    std::unique_ptr<PhysicsBody> physicsBody_;
+    std::unique_ptr<NodeBody> physicsBody_;
 };
 
 // Puts a parentless node into the director's release pool.

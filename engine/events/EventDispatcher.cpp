@@ -189,22 +189,14 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode code) {
-    if (!enabled_) return;
-    ++dispatching_;
-    auto listeners = orderedListeners(EventListener::Type::Keyboard);
-    Event event(Event::Type::Keyboard);
-    for (EventListener* base : listeners) {
-        if (!base->registered_) continue;
-        auto* l = static_cast<EventListenerKeyboard*>(base);
-        event.setCurrentTarget(l->node_);
-        if (l->onKeyReleased) l->onKeyReleased(code, &event);
-        if (event.isStopped()) break;
-    }
-    --dispatching_;
-    flushRemoved();
+    dispatchKey(code, &EventListenerKeyboard::onKeyReleased);
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode code) {
+    dispatchKey(code, &EventListenerKeyboard::onKeyPressed);
+}
+
+void EventDispatcher::dispatchKey(KeyCode code, KeyHandler EventListenerKeyboard::*handler) {
     if (!enabled_) return;
     ++dispatching_;
     auto listeners = orderedListeners(EventListener::Type::Keyboard);
@@ -213,7 +205,7 @@ void EventDispatcher::dispatchKeyPressed(KeyCode code) {
         if (!base->registered_) continue;
         auto* l = static_cast<EventListenerKeyboard*>(base);
         event.setCurrentTarget(l->node_);
-        if (l->onKeyPressed) l->onKeyPressed(code, &event);
+        if (l->*handler) (l->*handler)(code, &event);
         if (event.isStopped()) break;
     }
     --dispatching_;

@@ -40,6 +40,9 @@ public:
     void nodeDestroyed(Node* node);
 
 private:
+    using KeyHandler = std::function<void(KeyCode, Event*)>;
+    // A key to the keyboard listeners in order, each through its `handler` (pressed or released).
+    void dispatchKey(KeyCode code, KeyHandler EventListenerKeyboard::*handler);
     std::vector<EventListener*> orderedListeners(EventListener::Type type);
     void flushRemoved();
 

@@ -11,12 +11,12 @@
 namespace eng {
 
 namespace {
-constexpr float k = PhysicsWorld::kUnitsPerMetre;
+constexpr float kUnits = PhysicsWorld::kUnitsPerMetre;
 // Shapes smaller than this (after scaling) are left out of the simulation: a node shrunk to nothing.
 constexpr float kMinShapeUnits = 0.05f;
 
-b2Vec2 toMetres(const Vec2& v) { return {v.x / k, v.y / k}; }
-Vec2 toUnits(const b2Vec2& v) { return {v.x * k, v.y * k}; }
+b2Vec2 toMetres(const Vec2& v) { return {v.x / kUnits, v.y / kUnits}; }
+Vec2 toUnits(const b2Vec2& v) { return {v.x * kUnits, v.y * kUnits}; }
 
 struct Placement {
     Vec2 origin;
@@ -234,6 +234,15 @@ Vec2 PhysicsBody::getPosition() const {
 
 // --- node hooks ---
 
+// The node's side of its body (declared in engine/core/Node.h, which knows only the NodeBody interface).
+void Node::setPhysicsBody(std::unique_ptr<PhysicsBody> body) {
+    if (physicsBody_) physicsBody_->detachFromNode();
+    physicsBody_ = std::move(body);
+    if (physicsBody_) physicsBody_->attachToNode(this);
+}
+
+PhysicsBody* Node::getPhysicsBody() const { return static_cast<PhysicsBody*>(physicsBody_.get()); }
+
 void PhysicsBody::attachToNode(Node* node) {
     node_ = node;
     transformDirty_ = true;
@@ -388,14 +397,14 @@ bool PhysicsBody::geometryOf(const PhysicsShape* s, Geometry& g) const {
         float r = s->radius_ * (std::fabs(sx) + std::fabs(sy)) / 2;
         if (r < kMinShapeUnits) return false;
         g.isCircle = true;
-        g.circle.m_radius = r / k;
+        g.circle.m_radius = r / kUnits;
         g.circle.m_p = toMetres({s->offset_.x * sx, s->offset_.y * sy});
         return true;
     }
     std::vector<b2Vec2> pts;
     for (const Vec2& q : s->points_) pts.push_back(toMetres({q.x * sx, q.y * sy}));
     // Box2D falls back to a 1 m box for a degenerate hull; leave such a shape out instead.
-    if (polygonArea(pts) * k * k < kMinShapeUnits * kMinShapeUnits * 4) return false;
+    if (polygonArea(pts) * kUnits * kUnits < kMinShapeUnits * kMinShapeUnits * 4) return false;
     g.isCircle = false;
     g.polygon.Set(pts.data(), static_cast<int32>(pts.size()));
     return true;

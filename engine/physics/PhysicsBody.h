@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/NodeBody.h"
 
 class b2Body;
 class b2Fixture;
@@ -55,7 +56,7 @@ private:
     bool live_ = true; // false once removed; its fixture may outlive it until the step ends
 };
 
-class PhysicsBody {
+class PhysicsBody : public NodeBody {
 public:
     static std::unique_ptr<PhysicsBody> create();
     static std::unique_ptr<PhysicsBody> createCircle(float radius, const PhysicsMaterial& m = {},
@@ -67,7 +68,7 @@ public:
                                                       const PhysicsMaterial& m = {}, const Vec2& offset = {});
 
     PhysicsBody() = default;
-    ~PhysicsBody();
+    ~PhysicsBody() override;
     PhysicsBody(const PhysicsBody&) = delete;
     PhysicsBody& operator=(const PhysicsBody&) = delete;
 
@@ -132,11 +133,11 @@ private:
 
     PhysicsShape* addShape(std::unique_ptr<PhysicsShape> shape);
     // Node hooks.
-    void attachToNode(Node* node);
-    void detachFromNode();
-    void onNodeEnter();
-    void onNodeExit();
-    void onNodeTransformChanged();
+    void attachToNode(Node* node) override;
+    void detachFromNode() override;
+    void onNodeEnter() override;
+    void onNodeExit() override;
+    void onNodeTransformChanged() override;
     // World side.
     void markChanged();
     bool needsSync() const;

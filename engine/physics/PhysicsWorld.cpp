@@ -13,7 +13,7 @@
 namespace eng {
 
 namespace {
-constexpr float k = PhysicsWorld::kUnitsPerMetre;
+constexpr float kUnits = PhysicsWorld::kUnitsPerMetre;
 constexpr float kDefaultGravity = -98; // units per second squared
 
 bool collides(const PhysicsBody* a, const PhysicsBody* b) {
@@ -41,7 +41,7 @@ AffineTransform nodeToSceneTransform(const Node* node, const Scene* scene) {
 }
 
 struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
-    explicit Impl(PhysicsWorld* o) : owner(o), world(b2Vec2(0, kDefaultGravity / k)) {
+    explicit Impl(PhysicsWorld* o) : owner(o), world(b2Vec2(0, kDefaultGravity / kUnits)) {
         world.SetContactFilter(this);
         world.SetContactListener(this);
     }
@@ -113,11 +113,11 @@ PhysicsWorld::~PhysicsWorld() {
 
 b2World* PhysicsWorld::b2world() { return &impl_->world; }
 
-void PhysicsWorld::setGravity(const Vec2& g) { impl_->world.SetGravity(b2Vec2(g.x / k, g.y / k)); }
+void PhysicsWorld::setGravity(const Vec2& g) { impl_->world.SetGravity(b2Vec2(g.x / kUnits, g.y / kUnits)); }
 
 Vec2 PhysicsWorld::getGravity() const {
     b2Vec2 g = impl_->world.GetGravity();
-    return {g.x * k, g.y * k};
+    return {g.x * kUnits, g.y * kUnits};
 }
 
 void PhysicsWorld::addBody(PhysicsBody* body) {
@@ -191,8 +191,8 @@ void PhysicsWorld::subStep(float h) {
                                          body->GetAngularVelocity());
         }
         if (b->force_.x != 0 || b->force_.y != 0)
-            body->ApplyForceToCenter(b2Vec2(b->force_.x / k, b->force_.y / k), true);
-        if (b->torque_ != 0) body->ApplyTorque(b->torque_ / (k * k), true);
+            body->ApplyForceToCenter(b2Vec2(b->force_.x / kUnits, b->force_.y / kUnits), true);
+        if (b->torque_ != 0) body->ApplyTorque(b->torque_ / (kUnits * kUnits), true);
     }
     locked_ = true;
     impl_->world.Step(h, kVelocityIterations, kPositionIterations);

@@ -1,6 +1,7 @@
 #include "games/template/CTemplateLevel.h"
 
 #include "app/AppGlobals.h"
+#include "app/GameTable.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
@@ -19,8 +20,13 @@ eng::Scene* CTemplateLevel::createScene() { return createLevelScene<CTemplateLev
 
 CTemplateLevel* CTemplateLevel::create() { return eng::createNode<CTemplateLevel>(); }
 
-// Your game's row of the game table; the frame checks it is the game being played.
+// Your game's row of the game table; the frame checks it is the game being played. The template has a row
+// of its own only in the eleventh-game test build; elsewhere it borrows Snake's.
+#ifdef TENGAMES_TEMPLATE_GAME
+CTemplateLevel::CTemplateLevel() : CLevelFrame(kGameTemplate) {}
+#else
 CTemplateLevel::CTemplateLevel() : CLevelFrame(kGameSnake) {}
+#endif
 
 bool CTemplateLevel::buildGame() {
     const float step = g_designSize.width / TemplateModel::kCellCount;

@@ -12,6 +12,7 @@
 #include "app/LeaderboardText.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"
+#include "host/HostMethods.h"
 #include "tg_build_settings.h"
 #include "ui/CMessageDlg.h"
 
@@ -90,26 +91,21 @@ void pickDroppedFile(const std::string& path) {
 }
 
 void registerDesktopHost() {
-    auto& host = eng::HostBridge::getInstance();
-    const std::string activity = kHostActivityClass;
-    // What stands in for the phone's services is said once here; the calls themselves come every few
-    // seconds (the load check) and stay silent.
-    ENG_LOGI("host",
-             "on desktop: no advertising (interstitials and their load checks do nothing); scores stay in "
-             "the local store and the leaderboard button shows them in a message box");
-    const auto nothing = [](const eng::HostCall&) {};
-    host.registerMethod(activity, "ShowInterstitial", "()V", nothing);
-    host.registerMethod(activity, "CheckLoad", "()V", nothing);
-    host.registerMethod(activity, "submitScore", "(Ljava/lang/String;J)V", nothing);
-    host.registerMethod(activity, "showLeaderboard", "()V", [](const eng::HostCall&) {
-        // Drawn by the game: a system message box may have nothing to show itself with (no zenity).
-        CMessageDlg::show("Best results", leaderboardText());
+    registerHostStandIns({
+        .notice =
+            "on desktop: no advertising (interstitials and their load checks do nothing); scores stay in "
+            "the local store and the leaderboard button shows them in a message box",
+        .showLeaderboard =
+            // Drawn by the game: a system message box may have nothing to show itself with (no zenity).
+        [] { CMessageDlg::show("Best results", leaderboardText()); },
+        .openMarket =
+            [] {
+                if (SDL_OpenURL(kMarketUrl) != 0)
+                    ENG_LOGW("host", "cannot open %s: %s", kMarketUrl, SDL_GetError());
+            },
+        .openPhoto = [] { choosePhoto(); },
+        .openCamera = {}, // no camera on desktop
     });
-    host.registerMethod(activity, "openMarket", "()V", [](const eng::HostCall&) {
-        if (SDL_OpenURL(kMarketUrl) != 0) ENG_LOGW("host", "cannot open %s: %s", kMarketUrl, SDL_GetError());
-    });
-    host.registerMethod(kHostPickerClass, "openPhoto", "()V", [](const eng::HostCall&) { choosePhoto(); });
-    // No camera on desktop: that request does nothing.
 }
 
 } // namespace tg

@@ -259,8 +259,8 @@ private:
     // Opens a game as its tile on the game select does, without the transition.
     std::string open(const Command& c) {
         long long index = -1;
-        if (c.args.size() != 1 || !parseWhole(c.args[0], 0, kGameCount - 1, index))
-            return error("open needs a game index 0 to 9");
+        if (c.args.size() != 1 || !parseWhole(c.args[0], 0, gameCount() - 1, index))
+            return error("open needs a game index 0 to " + std::to_string(gameCount() - 1));
         const int game = static_cast<int>(index);
         const int before = g_ePlayType;
         g_ePlayType = game;

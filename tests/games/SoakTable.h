@@ -1,12 +1,14 @@
 #pragma once
 // The games the soak test and the games benchmark play, one row a game: how to open it, what must hold
 // while it runs and a simple player. A new game adds its check and player
-// (tests/games/<game>/<game>_soak.cpp) and one row here.
+// (tests/games/<game>/<game>_soak.cpp) and one row here; a game of the table without a row here, or a
+// row twice, does not compile.
 
 #include <ostream>
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "app/GameTable.h"
 #include "games/billiard/CBilliardLevel.h"
 #include "games/bubble/CBubbleLevel.h"
 #include "games/jigsaw/CJigsawLevel.h"
@@ -15,6 +17,7 @@
 #include "games/match/CMatchLevel.h"
 #include "games/snake/CSnakeLevel.h"
 #include "games/stick/CStickLevel.h"
+#include "games/template/CTemplateLevel.h"
 #include "games/tetris/CTetrisLevel.h"
 #include "games/zumu/CZumuLevel.h"
 
@@ -78,8 +81,12 @@ eng::Scene* createZumuSoakScene(); // the game on a shorter track
 std::string checkBilliard(eng::Node* layer);
 std::string suggestBilliard(eng::Node* layer);
 eng::Scene* createBilliardSoakScene();
+// tests/games/template/template_soak.cpp
+std::string checkTemplate(eng::Node* layer);
+std::string suggestTemplate(eng::Node* layer);
 
-inline const SoakGame kSoakGames[] = {
+// Internal linkage: the eleventh-game test build has a row more.
+constexpr SoakGame kSoakGames[] = {
     {"Link", tg::kGameLink, &tg::CLinkLevel::createScene, &checkLink, &suggestLink},
     {"Bubble", tg::kGameBubble, &tg::CBubbleLevel::createScene, &checkBubble, &suggestBubble},
     {"Match", tg::kGameMatch, &soakMatchScene, &checkMatch, &suggestMatch},
@@ -90,6 +97,12 @@ inline const SoakGame kSoakGames[] = {
     {"Jigsaw", tg::kGameJigsaw, &tg::CJigsawLevel::createScene, &checkJigsaw, &suggestJigsaw},
     {"Zumu", tg::kGameZumu, &createZumuSoakScene, &checkZumu, &suggestZumu},
     {"Billiard", tg::kGameBilliard, &createBilliardSoakScene, &checkBilliard, &suggestBilliard},
+#ifdef TENGAMES_TEMPLATE_GAME
+    {"Template", tg::kGameTemplate, &tg::CTemplateLevel::createScene, &checkTemplate, &suggestTemplate},
+#endif
 };
+static_assert(tg::coversEveryGameOnce(std::span<const SoakGame>(kSoakGames),
+                                      [](const SoakGame& g) { return g.gameIndex; }),
+              "one soak row a row of the game table");
 
 } // namespace soak

@@ -2,6 +2,7 @@
 
 #include "tests/ui/ShellFixture.h"
 
+#include "app/GameTable.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/widgets/Button.h"
