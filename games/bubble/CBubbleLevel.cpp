@@ -33,22 +33,29 @@ const char* const kTrailPicture = "my/btn/tuo_wei.png";
 // Node names other code looks up.
 const char* const kShotName = "paopao";
 const char* const kCurrentName = "paopao2";
-const char* const kNextName = "paopao3";
+const char* const kNextName = "next_ball";
 const char* const kPanelName = "score";
+const char* const kShooterName = "shooter";
 
 constexpr int kGridZ = 1;
 constexpr int kWallZ = 1;
 constexpr int kShooterZ = 3;
 constexpr int kTrailZ = 4;
 constexpr int kShotZ = 5;
+constexpr int kGuideZ = 2; // over the grid, under the shooter and the shots
 constexpr int kBurstZ = 10;
 constexpr int kLineZ = 0;
 constexpr int kInShooterFrontZ = 1;
 constexpr int kInShooterBackZ = -1;
-constexpr float kNextBubbleDrop = 20; // and still whole above the bottom edge
+// The next bubble waits upright beside the shooter, whole and clear of it, wherever it aims.
+const eng::Vec2 kNextBeside{78, -18};
 
 constexpr int kGridCategory = 1;
 constexpr int kShotGroup = 1;
+// The walls' boxes are 50 thick; their inner faces stand this far outside the wall lines.
+constexpr float kWallHalfThickness = 25;
+constexpr float kWallFaceGap = 2;
+constexpr float kCeilingLift = 2; // the ceiling box sits this far above the panel
 constexpr float kRecoilDistance = 5;
 constexpr float kEyeFlashSeconds = 0.1f;
 constexpr float kTrailTintSeconds = 0.2f;
@@ -163,7 +170,7 @@ bool CBubbleLevel::buildGame() {
     // The panel is the ceiling.
     if (eng::Node* panel = getChildByName(kPanelName)) {
         const eng::Size ps = panel->getContentSize();
-        auto ceiling = eng::PhysicsBody::createBox(ps, {}, {0, 2});
+        auto ceiling = eng::PhysicsBody::createBox(ps, {}, {0, kCeilingLift});
         ceiling->setDynamic(false);
         ceiling->setGravityEnable(false);
         setMasks(ceiling.get(), kGridCategory, 0, kGridCategory);
@@ -188,6 +195,7 @@ bool CBubbleLevel::buildGame() {
 
     buildShooter();
     CreateBianK();
+    m_guide.attach(this, kGuideZ);
 
     auto touches = eng::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
@@ -196,7 +204,7 @@ bool CBubbleLevel::buildGame() {
     };
     touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { touchMoved(convertTouchToNodeSpace(t)); };
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { touchEnded(convertTouchToNodeSpace(t)); };
-    touches->onTouchCancelled = [](eng::Touch*, eng::Event*) {};
+    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { m_guide.setHeld(false); };
     addGameListener(std::move(touches));
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     auto contacts = eng::EventListenerPhysicsContact::create();
@@ -209,8 +217,10 @@ bool CBubbleLevel::buildGame() {
 void CBubbleLevel::buildShooter() {
     auto* shooter = eng::Sprite::create(kShooterPicture);
     const eng::Size ss = shooter->getContentSize();
-    shooter->setPosition(g_viewSize.width / 2, ss.height / 2 + 15);
+    m_vShooterAt = {g_viewSize.width / 2, ss.height / 2 + 15};
+    shooter->setPosition(m_vShooterAt);
     addChild(shooter, kShooterZ, kShooterTag);
+    shooter->setName(kShooterName);
 
     int i = 0;
     for (const char* name : {"eyeL", "eyeR"}) {
@@ -221,15 +231,13 @@ void CBubbleLevel::buildShooter() {
     }
 
     m_vCurrentPos = {ss.width / 2, ss.height - 10};
-    // Below the face of our shooter picture, so that the player sees what comes next.
-    m_vNextPos = {ss.width / 2, ss.height / 2 - 23 - kNextBubbleDrop};
     const struct {
         const char* name;
         eng::Vec2 at;
         float scale;
         int z;
     } places[] = {{kCurrentName, m_vCurrentPos, kBubbleScale, kInShooterFrontZ},
-                  {kNextName, m_vNextPos, kNextScale, kInShooterBackZ}};
+                  {kNextName, nextPlace(), kNextScale, kInShooterBackZ}};
     for (const auto& p : places) {
         eng::Sprite* b = makeBubble(randomColour(), p.scale);
         b->setPosition(p.at);
@@ -252,7 +260,8 @@ void CBubbleLevel::CreateBianK() {
         wall->setPosition(g_vStart.x + (side > 0 ? g_designSize.width : 0), viewH / 2);
         // In the wall's own axes: x runs along it (stretched by s), +y points right after the turn. The
         // inner face sits 2 units outside the line over the whole visible height.
-        auto body = eng::PhysicsBody::createBox({(viewH + 20) / s, 50}, kBouncy, {0, side * (25 + 2.0f)});
+        auto body = eng::PhysicsBody::createBox({(viewH + 20) / s, 2 * kWallHalfThickness}, kBouncy,
+                                                {0, side * (kWallHalfThickness + kWallFaceGap)});
         body->setDynamic(false);
         body->setGravityEnable(false);
         setMasks(body.get(), 1, 1, 0);
@@ -260,6 +269,59 @@ void CBubbleLevel::CreateBianK() {
         addChild(wall, kWallZ);
     }
 }
+
+eng::Vec2 CBubbleLevel::nextPlace() const {
+    // In the shooter's own axes, so that it stays put on the screen while the shooter turns.
+    eng::Node* shooter = shooterNode();
+    const eng::Size ss = shooter ? shooter->getContentSize() : eng::Size();
+    const ShotPoint o = launchPoint({}, {kNextBeside.x, kNextBeside.y}, -m_shooter.aim);
+    return {ss.width / 2 + o.x, ss.height / 2 + o.y};
+}
+
+void CBubbleLevel::placeNext(eng::Node* bubble) const {
+    const eng::Vec2 at = nextPlace();
+    if (bubble->getPosition() != at) bubble->setPosition(at);
+    if (bubble->getRotation() != -m_shooter.aim) bubble->setRotation(-m_shooter.aim);
+}
+
+void CBubbleLevel::keepNextBeside() {
+    eng::Node* shooter = shooterNode();
+    if (m_shooter.busy || !shooter) return; // a swap or a reload places it when it arrives
+    if (eng::Node* next = shooter->getChildByName(kNextName)) placeNext(next);
+}
+
+ShotField CBubbleLevel::shotField() const {
+    ShotField f;
+    f.shotRadius = m_fBubbleRadius * kBubbleScale;
+    f.targets.reserve(m_mapPP.size());
+    for (const auto& [cell, b] : m_mapPP)
+        f.targets.push_back({{b->getPositionX(), b->getPositionY()}, m_fBubbleRadius * b->getScale()});
+    f.walls = true;
+    f.leftWall = g_vStart.x - kWallFaceGap;
+    f.rightWall = g_vStart.x + g_designSize.width + kWallFaceGap;
+    if (eng::Node* panel = getChildByName(kPanelName)) {
+        f.ceiling = true;
+        f.ceilingY = panel->getPositionY() - panel->getContentSize().height / 2 + kCeilingLift;
+    }
+    f.minX = -kOffscreenMargin;
+    f.minY = -kOffscreenMargin;
+    f.maxX = g_viewSize.width + kOffscreenMargin;
+    f.maxY = g_viewSize.height + kOffscreenMargin;
+    return f;
+}
+
+ShotPath CBubbleLevel::aimPath() const {
+    eng::Node* shooter = shooterNode();
+    if (!shooter) return {};
+    // From where the shot is made: the current bubble's place with the shooter back at rest.
+    const eng::Size ss = shooter->getContentSize();
+    const ShotPoint start = launchPoint({m_vShooterAt.x, m_vShooterAt.y},
+                                        {m_vCurrentPos.x - ss.width / 2, m_vCurrentPos.y - ss.height / 2},
+                                        m_shooter.aim);
+    return traceShot(start, m_shooter.aim, shotField());
+}
+
+void CBubbleLevel::gamePaused() { m_guide.setHeld(false); }
 
 // --- touches ---
 
@@ -273,7 +335,9 @@ bool CBubbleLevel::onShooter(const eng::Vec2& p) const {
 
 bool CBubbleLevel::touchBegan(const eng::Vec2& p) {
     if (!isPlaying()) return false;
-    if (!onShooter(p)) aimAt(p);
+    const bool aiming = !onShooter(p);
+    if (aiming) aimAt(p);
+    m_guide.setHeld(aiming);
     return true;
 }
 
@@ -282,6 +346,7 @@ void CBubbleLevel::touchMoved(const eng::Vec2& p) {
 }
 
 void CBubbleLevel::touchEnded(const eng::Vec2& p) {
+    m_guide.setHeld(false);
     if (!isPlaying() || m_shooter.busy) return;
     if (onShooter(p))
         swapBubbles();
@@ -327,16 +392,21 @@ bool CBubbleLevel::swapBubbles() {
     current->setName(kNextName);
     next->setName(kCurrentName);
     eng::AnimationGroup group([this] { m_shooter.busy = false; });
-    auto moveTo = [shooter](eng::Node* b, eng::Vec2 at, int z, float scale) {
+    auto moveTo = [this, shooter](eng::Node* b, bool toNext, int z, float scale) {
         return eng::Sequence::create(eng::ScaleTo::create(kReloadStepSeconds, 0.1f),
-                                     eng::CallFunc::create([=] {
-                                         b->setPosition(at);
+                                     eng::CallFunc::create([=, this] {
+                                         if (toNext) {
+                                             placeNext(b);
+                                         } else {
+                                             b->setPosition(m_vCurrentPos);
+                                             b->setRotation(0);
+                                         }
                                          shooter->reorderChild(b, z);
                                      }),
                                      eng::ScaleTo::create(kReloadStepSeconds, scale));
     };
-    group.run(current, moveTo(current, m_vNextPos, kInShooterBackZ, kNextScale));
-    group.run(next, moveTo(next, m_vCurrentPos, kInShooterFrontZ, kBubbleScale));
+    group.run(current, moveTo(current, true, kInShooterBackZ, kNextScale));
+    group.run(next, moveTo(next, false, kInShooterFrontZ, kBubbleScale));
     return true;
 }
 
@@ -349,7 +419,7 @@ bool CBubbleLevel::fire() {
     PlaySoundAndMusic(kSoundClick);
 
     eng::Sprite* fresh = makeBubble(randomColour(), kNextScale);
-    fresh->setPosition(m_vNextPos);
+    placeNext(fresh);
     auto body = eng::PhysicsBody::createCircle(m_fBubbleRadius, kBouncy);
     body->setGravityEnable(false);
     setMasks(body.get(), 0, 0, 0);
@@ -357,6 +427,7 @@ bool CBubbleLevel::fire() {
     shooter->addChild(fresh, kInShooterBackZ, kNextName);
 
     m_shooter.busy = true;
+    m_guide.shotFired(m_shooter.aim);
     current->setName(kShotName);
     next->setName(kCurrentName);
     // Reloaded 0.16 s after the release, whatever earlier shots do.
@@ -364,6 +435,7 @@ bool CBubbleLevel::fire() {
     next->runAction(eng::Sequence::create(eng::ScaleTo::create(kReloadStepSeconds, 0.1f),
                                           eng::CallFunc::create([=] {
                                               next->setPosition(currentPos);
+                                              next->setRotation(0);
                                               shooter->reorderChild(next, kInShooterFrontZ);
                                           }),
                                           eng::ScaleTo::create(kReloadStepSeconds, kBubbleScale),
@@ -401,8 +473,9 @@ void CBubbleLevel::CreateShooter(eng::Node* b) {
     body->setGravityEnable(false);
     body->setGroup(kShotGroup);
     setMasks(body.get(), 1, 1, 1);
-    const float a = radians(m_shooter.aim); // the aim of this moment, 0.1 s after the release
-    body->setVelocity({kShotSpeed * std::sin(a), kShotSpeed * std::cos(a)});
+    // The aim of this moment, 0.1 s after the release.
+    const ShotPoint d = shotDirection(m_shooter.aim);
+    body->setVelocity({kShotSpeed * d.x, kShotSpeed * d.y});
     shot->setPhysicsBody(std::move(body));
     addChild(shot, kShotZ, kShotName);
     m_mapTuoWei[shot] = CreateTuoWei(at);
@@ -572,6 +645,8 @@ void CBubbleLevel::gameTick(float dt) {
         m_shooter.aim = std::clamp(m_shooter.aim + turn, -bubble::kMaxAimDegrees, bubble::kMaxAimDegrees);
         if (eng::Node* shooter = shooterNode()) shooter->setRotation(m_shooter.aim);
     }
+    keepNextBeside();
+    m_guide.update(dt, m_shooter.aim, [this] { return aimPath(); }, m_fBubbleRadius * kBubbleScale);
     const bool shotFlying = getChildByName(kShotName) != nullptr;
     if (m_rowTimer.tick(dt, m_grid.empty(), shotFlying)) insertRow();
 }

@@ -18,6 +18,8 @@
 #include "engine/actions/Action.h"
 #include "engine/core/Geometry.h"
 #include "games/bubble/model/BubbleGrid.h"
+#include "games/shooter/AimGuide.h"
+#include "games/shooter/model/ShotPath.h"
 #include "ui/CLevelFrame.h"
 
 namespace eng {
@@ -69,6 +71,10 @@ public:
     int cellOf(const eng::Node* bubble) const;
     // The picture of a colour.
     std::string colourPicture(int colour) const;
+    // What a shot meets on its way (walls, ceiling, resting bubbles), and where one fired now would go.
+    ShotField shotField() const;
+    ShotPath aimPath() const;
+    const AimGuide& aimGuide() const { return m_guide; }
 
     // --- play ---
     // A touch in layer coordinates.
@@ -97,9 +103,13 @@ protected:
     void gameTick(float dt) override;
     void gameKey(int keyCode) override;
     bool applyMove(std::string_view move) override;
+    void gamePaused() override;
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
+    eng::Vec2 nextPlace() const; // beside the shooter, in its coordinates
+    void placeNext(eng::Node* bubble) const;
+    void keepNextBeside();
     int randomColour() const;
     eng::Sprite* makeBubble(int colour, float scale);
     eng::Sprite* makeGridBubble(int colour, int cell);
@@ -124,7 +134,9 @@ private:
     std::map<int, eng::ParticleSystem*> m_mapLizi;          // cell -> stopped star burst ("particles")
     std::map<eng::Sprite*, eng::MotionStreak*> m_mapTuoWei; // flying shot -> its trail
     std::vector<eng::Sprite*> m_vLeaving;                   // bursting or falling, still on the layer
-    eng::Vec2 m_vCurrentPos, m_vNextPos;                    // in the shooter
+    eng::Vec2 m_vCurrentPos;                                // in the shooter
+    eng::Vec2 m_vShooterAt;                                 // where the shooter rests
+    AimGuide m_guide;
     float m_fBubbleRadius = 0;                              // body radius, before the scale
 };
 
