@@ -3,6 +3,7 @@
 
 #include "tests/ui/ShellFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Director.h"
@@ -78,7 +79,14 @@ protected:
     CBubbleLevel* level() { return dynamic_cast<CBubbleLevel*>(layer()); }
     eng::Node* shooter() { return level()->shooterNode(); }
     eng::Node* current() { return shooter()->getChildByName("paopao2"); }
-    eng::Node* next() { return shooter()->getChildByName("paopao3"); }
+    eng::Node* next() { return shooter()->getChildByName("next_ball"); }
+    // A node's bounding box in the layer's coordinates (the next bubble is the shooter's child).
+    eng::Rect layerBox(eng::Node* n) {
+        const eng::Rect b = n->getBoundingBox();
+        const eng::Vec2 lo = n->getParent()->convertToWorldSpace({b.getMinX(), b.getMinY()});
+        const eng::Vec2 hi = n->getParent()->convertToWorldSpace({b.getMaxX(), b.getMaxY()});
+        return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+    }
     eng::Node* shot() { return level()->getChildByName("paopao"); }
     int clicks() { return countSounds(h->sounds(), "play", kClick); }
     int hits() { return countSounds(h->sounds(), "play", kHit); }
@@ -135,8 +143,10 @@ TEST_F(BubbleLevelTest, StartsWithSixRowsOfSixColoursUnderThePanelOnATallScreen)
     EXPECT_EQ(s->getPosition(), eng::Vec2(225, s->getContentSize().height / 2 + 15));
     ASSERT_TRUE(current() && next());
     EXPECT_EQ(current()->getPosition(), eng::Vec2(45, 80));
-    EXPECT_EQ(next()->getPosition(), eng::Vec2(45, 22 - 20)) << "below the face, where it shows";
-    EXPECT_GE(next()->getBoundingBox().getMinY() + s->getBoundingBox().getMinY(), 0) << "and whole on screen";
+    EXPECT_EQ(s->getName(), "shooter");
+    const eng::Rect nextBox = layerBox(next());
+    EXPECT_FALSE(nextBox.intersectsRect(s->getBoundingBox())) << "beside the shooter, not under it";
+    EXPECT_GE(nextBox.getMinY(), 0) << "and whole on screen";
     EXPECT_FLOAT_EQ(next()->getScale(), 0.6f);
     EXPECT_LT(next()->getLocalZOrder(), 0);
     EXPECT_EQ(s->getChildByName("eyeL")->getOpacity(), 0);
@@ -181,6 +191,7 @@ TEST_F(BubbleLevelTest, AReleaseOnTheShooterSwapsAndASecondOneDuringTheSwapDoesN
     auto* l = startWith(board({"aaaaaaaaaa"}));
     eng::Node* was = current();
     eng::Node* wasNext = next();
+    const float nextX = layerBox(wasNext).getMidX();
     const eng::Vec2 s = shooter()->getPosition();
     h->tap(s.x, s.y);
     EXPECT_TRUE(l->shooterState().busy);
@@ -196,24 +207,31 @@ TEST_F(BubbleLevelTest, AReleaseOnTheShooterSwapsAndASecondOneDuringTheSwapDoesN
     EXPECT_EQ(next(), was);
     EXPECT_EQ(current()->getPosition(), eng::Vec2(45, 80));
     EXPECT_FLOAT_EQ(current()->getScale(), 0.88f);
-    EXPECT_NEAR(was->getPositionX(), 45, 1e-3);
-    EXPECT_NEAR(was->getPositionY(), 22 - 20, 1e-3);
+    EXPECT_NEAR(layerBox(was).getMidX(), nextX, 1e-3) << "where the next bubble was";
     EXPECT_FLOAT_EQ(was->getScale(), 0.6f);
     h->key(static_cast<int>(eng::KeyCode::KEY_SPACE));
     h->advance(0.2f);
     EXPECT_EQ(current(), was) << "the space bar swaps too";
 }
 
-TEST_F(BubbleLevelTest, ATapOnTheNextBubbleBelowTheShooterSwapsAndFiresNothing) {
+TEST_F(BubbleLevelTest, TheNextBubbleStaysUprightBesideTheTurningShooterAndATapOnItSwaps) {
     auto* l = startWith(board({"aaaaaaaaaa"}));
     eng::Node* wasNext = next();
-    const float below = shooter()->getBoundingBox().getMinY() - 1;
-    ASSERT_GT(below, 0) << "the next bubble shows under the shooter";
-    h->tap(shooter()->getPositionX(), below);
+    const eng::Rect before = layerBox(wasNext);
+    const eng::Vec2 s = shooter()->getPosition();
+    h->touch(eng::TouchPhase::Began, s.x - 200, s.y + 120); // aims far left
+    h->step(1);
+    ASSERT_LT(l->shooterState().aim, -50);
+    const eng::Rect turned = layerBox(wasNext);
+    EXPECT_NEAR(turned.getMidX(), before.getMidX(), 0.01f);
+    EXPECT_NEAR(turned.getMidY(), before.getMidY(), 0.01f);
+    EXPECT_NEAR(wasNext->getRotation() + shooter()->getRotation(), 0, 1e-3) << "upright on the screen";
+    h->touch(eng::TouchPhase::Cancelled, s.x - 200, s.y + 120);
+    h->tap(turned.getMidX(), turned.getMidY());
     h->step(12);
     EXPECT_EQ(shot(), nullptr);
     EXPECT_EQ(current(), wasNext);
-    EXPECT_FLOAT_EQ(l->shooterState().aim, 0) << "nor turns the shooter";
+    EXPECT_LT(l->shooterState().aim, -50) << "nor turns the shooter";
 }
 
 TEST_F(BubbleLevelTest, TwoReleasesApartPutTwoShotsInFlightAndTheReloadTakesTheNextColour) {
@@ -434,6 +452,58 @@ TEST_F(BubbleLevelTest, PauseFreezesTheRowsAndTheShooterButNotAShotInFlight) {
     h->advance(1);
     EXPECT_LT(l->rowTimer().countdown, countdown);
 }
+
+struct GuideCase {
+    const char* name;
+    std::vector<std::string> rows;
+    float aim;
+    tg::ShotPath::End end;
+    int bounces;
+};
+
+class BubbleGuide : public BubbleLevelTest, public ::testing::WithParamInterface<GuideCase> {};
+
+// Aimed by a held finger, the guide ends where the shot fired at that aim is seen to touch: the physics
+// step finds the touch at most one sub-step (1/120 s at 900, 7.5 units) after it happens, on the path.
+TEST_P(BubbleGuide, EndsWhereTheShotFirstTouches) {
+    const GuideCase& c = GetParam();
+    auto* l = startWith(board(c.rows));
+    const eng::Vec2 s = shooter()->getPosition();
+    const float a = c.aim * 3.14159265f / 180;
+    const eng::Vec2 at = s + eng::Vec2(std::sin(a), std::cos(a)) * 300;
+    EXPECT_FALSE(l->aimGuide().visible());
+    touch(eng::TouchPhase::Began, at);
+    h->step(1);
+    ASSERT_TRUE(l->aimGuide().visible()) << "shown while the finger aims";
+    const tg::ShotPath path = l->aimGuide().path();
+    ASSERT_EQ(path.end, c.end);
+    ASSERT_EQ(static_cast<int>(path.points.size()) - 2, c.bounces);
+    touch(eng::TouchPhase::Ended, at);
+    h->step(1);
+    EXPECT_FALSE(l->aimGuide().visible()) << "gone with the shot";
+    h->step(6);
+    eng::Node* flying = shot();
+    ASSERT_NE(flying, nullptr);
+    for (int i = 0; i < 120 && flying->getName() == "paopao"; ++i) h->step(1);
+    ASSERT_NE(flying->getName(), "paopao") << "it touched something";
+    // Where it was when the touch was found (it jumps onto its cell a frame later).
+    const tg::ShotPoint end = path.endPoint(), from = path.points[path.points.size() - 2];
+    const eng::Vec2 d = eng::Vec2(end.x - from.x, end.y - from.y).getNormalized();
+    const eng::Vec2 off = flying->getPosition() - eng::Vec2(end.x, end.y);
+    EXPECT_GE(off.dot(d), -0.5f);
+    EXPECT_LE(off.dot(d), 8);
+    EXPECT_LT(std::abs(off.cross(d)), 1) << "on the guide's line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, BubbleGuide,
+    ::testing::Values(
+        GuideCase{"StraightUp", {"aaaaaaaaaa", " abababab", "ababababab"}, 0, tg::ShotPath::End::Target, 0},
+        GuideCase{"SlantingLeft", {"aaaaaaaaaa", " abababab", "ababababab"}, -20, tg::ShotPath::End::Target, 0},
+        GuideCase{"OffTheRightWall", {"aaaaaaaaaa", " abababab", "ababababab", " abababab"}, 50, tg::ShotPath::End::Target, 1},
+        GuideCase{"OffTheLeftWall", {"aaaaaaaaaa", " abababab", "ababababab", " abababab"}, -47, tg::ShotPath::End::Target, 1},
+        GuideCase{"UpAGapToTheCeiling", {"aaa.......", "a........", "a"}, 12, tg::ShotPath::End::Ceiling, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BubbleLevelTest, GarbageMovesAreRefused) {
     auto* l = startWith(board({"a........."}));

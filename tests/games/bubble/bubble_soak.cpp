@@ -76,7 +76,7 @@ std::string checkBubble(eng::Node* node) {
         err << flying << " shots fly with " << level->trailTable().size() << " trails; ";
 
     if (const eng::Node* shooter = level->shooterNode()) {
-        if (!shooter->getChildByName("paopao2") || !shooter->getChildByName("paopao3"))
+        if (!shooter->getChildByName("paopao2") || !shooter->getChildByName("next_ball"))
             err << "the shooter lacks its current or next bubble; ";
         if (std::fabs(level->shooterState().aim) > tg::bubble::kMaxAimDegrees)
             err << "the aim is out of range; ";
