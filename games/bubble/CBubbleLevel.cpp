@@ -361,6 +361,7 @@ void CBubbleLevel::aimAt(const eng::Vec2& p) {
     if (const std::optional<float> angle = bubbleAimTowards(p.x - s.x, p.y - s.y)) {
         m_shooter.aim = *angle;
         shooter->setRotation(*angle);
+        keepNextBeside();
     }
 }
 

@@ -32,9 +32,9 @@ const char* const kLinePicture = "my/btn/line.png";
 const char* const kTrailPicture = "my/btn/tuo_wei.png";
 
 // Node names other code looks up.
-const char* const kShooterName = "dan_gong"; // slingshot
+const char* const kShooterName = "shooter";
 const char* const kLoadedName = "fa_she";    // launch
-const char* const kNextName = "fa_she_b";
+const char* const kNextName = "next_ball";
 const char* const kShotName = "test";
 const char* const kKillZoneName = "qiang"; // wall
 const char* const kPushKey = "UpdateFaShe";
@@ -42,6 +42,9 @@ const char* const kPullKey = "UpdateDes";
 
 constexpr int kChainZ = 1;
 constexpr int kShotZ = 5;
+constexpr int kGuideZ = 2; // over the chain and the shooter, under the shot
+// The next marble waits upright beside the shooter, whole and clear of it, wherever it aims.
+const eng::Vec2 kNextBeside{66, -22};
 constexpr int kBurstZ = 10;
 constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 
@@ -104,7 +107,7 @@ bool CZumuLevel::buildGame() {
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
         touchEnded(convertToNodeSpace(t->getLocation()));
     };
-    touches->onTouchCancelled = [](eng::Touch*, eng::Event*) {};
+    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { m_guide.setHeld(false); };
     addGameListener(std::move(touches));
 
     if (read.points.empty()) {
@@ -118,7 +121,8 @@ bool CZumuLevel::buildGame() {
     m_chain = std::make_unique<ZumuChain>(static_cast<int>(m_track.size()), &drawBelow, score());
 
     auto* shooter = eng::Sprite::create(kShooterPicture);
-    shooter->setPosition(g_vStart.x + g_designSize.width / 2, g_vStart.y + kShooterHeight);
+    m_vShooterAt = {g_vStart.x + g_designSize.width / 2, g_vStart.y + kShooterHeight};
+    shooter->setPosition(m_vShooterAt);
     addChild(shooter, 1, kShooterName);
     for (auto [name, x] : {std::pair{"eyeL", 30.0f}, std::pair{"eyeR", 60.0f}}) {
         auto* eye = eng::Sprite::create(kEyePicture);
@@ -131,12 +135,14 @@ bool CZumuLevel::buildGame() {
     CreateBianK();
     ConvertPoint();
     layChain();
+    m_guide.attach(this, kGuideZ);
 
     auto contacts = eng::EventListenerPhysicsContact::create();
     contacts->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         std::move(contacts), this);
     schedule([this](float dt) { onUpdate(dt); }, "onUpdate");
+    schedule([this](float dt) { updateAids(dt); }, "updateAids");
     return true;
 }
 
@@ -176,6 +182,7 @@ eng::Sprite* CZumuLevel::makeMarble(int colour, float scale, int category, int c
     marble->setScale(scale);
     marble->setTag(colour);
     marble->setPhysicsBody(marbleBody(marble->getContentSize().width, category, contactTest));
+    m_fMarbleRadius = std::max(1.0f, marble->getContentSize().width / 2 - 4); // as its body's
     return marble;
 }
 
@@ -186,8 +193,7 @@ void CZumuLevel::CreateFaShe() {
     loaded->setPosition(s.width / 2, s.height);
     shooter->addChild(loaded, 1, kLoadedName);
     eng::Sprite* next = makeMarble(m_chain->randomColour(), kNextScale, 0, 0);
-    // Below the face of our shooter picture, so that the player sees what comes next.
-    next->setPosition(s.width / 2, s.height / 2 - 23 - kNextMarbleDrop);
+    placeNext(next);
     shooter->addChild(next, -1, kNextName);
 }
 
@@ -274,6 +280,12 @@ void CZumuLevel::syncMarbles() {
         if (eng::Sprite* s = marbleSprite(id)) s->setPosition(pathPoint(z.drawn));
 }
 
+void CZumuLevel::updateAids(float dt) {
+    if (!m_chain || !isPlaying()) return;
+    keepNextBeside();
+    m_guide.update(dt, m_shooter.aim, [this] { return aimPath(); }, m_fMarbleRadius);
+}
+
 void CZumuLevel::gameTick(float dt) {
     if (!m_chain) return;
     if (const float turn = heldAimTurn(dt, kKeyAimDegreesPerSecond); turn != 0) {
@@ -295,9 +307,56 @@ void CZumuLevel::gameTick(float dt) {
 
 // --- the shooter ---
 
+eng::Vec2 CZumuLevel::nextPlace() const {
+    // In the shooter's own axes, so that it stays put on the screen while the shooter turns.
+    eng::Node* shooter = shooterNode();
+    const eng::Size ss = shooter ? shooter->getContentSize() : eng::Size();
+    const ShotPoint o = launchPoint({}, {kNextBeside.x, kNextBeside.y}, -m_shooter.aim);
+    return {ss.width / 2 + o.x, ss.height / 2 + o.y};
+}
+
+void CZumuLevel::placeNext(eng::Node* marble) const {
+    const eng::Vec2 at = nextPlace();
+    if (marble->getPosition() != at) marble->setPosition(at);
+    if (marble->getRotation() != -m_shooter.aim) marble->setRotation(-m_shooter.aim);
+}
+
+void CZumuLevel::keepNextBeside() {
+    eng::Node* shooter = shooterNode();
+    if (m_shooter.busy || !shooter) return; // a swap or a reload places it when it arrives
+    if (eng::Node* next = shooter->getChildByName(kNextName)) placeNext(next);
+}
+
+ShotField CZumuLevel::shotField() const {
+    ShotField f;
+    f.shotRadius = m_fMarbleRadius;
+    f.targets.reserve(m_mapZuma.size());
+    for (const auto& [id, marble] : m_mapZuma) {
+        const eng::PhysicsBody* body = marble->getPhysicsBody();
+        if (!body || body->getShapes().empty()) continue; // going: it stops nothing
+        f.targets.push_back({{marble->getPositionX(), marble->getPositionY()}, m_fMarbleRadius * marble->getScale()});
+    }
+    // A shot that meets nothing leaves the screen.
+    f.maxX = g_viewSize.width;
+    f.maxY = g_viewSize.height;
+    return f;
+}
+
+ShotPath CZumuLevel::aimPath() const {
+    eng::Node* shooter = shooterNode();
+    if (!shooter) return {};
+    // From where the shot is made: the loaded marble's place at the top edge, the shooter back at rest.
+    const ShotPoint start = launchPoint({m_vShooterAt.x, m_vShooterAt.y},
+                                        {0, shooter->getContentSize().height / 2}, m_shooter.aim);
+    return traceShot(start, m_shooter.aim, shotField());
+}
+
+void CZumuLevel::gamePaused() { m_guide.setHeld(false); }
+
 void CZumuLevel::setAim(float degrees) {
     m_shooter.aim = degrees;
     if (eng::Node* s = shooterNode()) s->setRotation(degrees);
+    keepNextBeside();
 }
 
 bool CZumuLevel::onShooter(const eng::Vec2& p) const {
@@ -322,7 +381,9 @@ void CZumuLevel::aimAt(const eng::Vec2& p) {
 // A finger put down before a dialog opened still reports its moves and its release: behind the dialog
 // they neither turn the shooter nor fire.
 void CZumuLevel::touchBegan(const eng::Vec2& p) {
-    if (isPlaying()) aimAt(p);
+    if (!isPlaying()) return;
+    aimAt(p);
+    m_guide.setHeld(!onShooter(p));
 }
 
 void CZumuLevel::touchMoved(const eng::Vec2& p) {
@@ -330,6 +391,7 @@ void CZumuLevel::touchMoved(const eng::Vec2& p) {
 }
 
 void CZumuLevel::touchEnded(const eng::Vec2& p) {
+    m_guide.setHeld(false);
     eng::Node* s = shooterNode();
     if (!isPlaying() || !s || m_shooter.busy) return;
     if (onShooter(p)) {
@@ -352,18 +414,23 @@ bool CZumuLevel::swap() {
     m_shooter.busy = true;
     loaded->setName(kNextName);
     next->setName(kLoadedName);
-    const eng::Vec2 loadedAt = loaded->getPosition(), nextAt = next->getPosition();
+    const eng::Vec2 loadedAt = loaded->getPosition();
     eng::AnimationGroup group([this] { m_shooter.busy = false; });
-    auto moveTo = [&](eng::Node* marble, const eng::Vec2& to, int z, float scale) {
+    auto moveTo = [&](eng::Node* marble, bool toNext, int z, float scale) {
         group.run(marble, eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
-                                                eng::CallFunc::create([shooter, marble, to, z] {
-                                                    marble->setPosition(to);
+                                                eng::CallFunc::create([this, shooter, marble, toNext, loadedAt, z] {
+                                                    if (toNext) {
+                                                        placeNext(marble);
+                                                    } else {
+                                                        marble->setPosition(loadedAt);
+                                                        marble->setRotation(0);
+                                                    }
                                                     shooter->reorderChild(marble, z);
                                                 }),
                                                 eng::ScaleTo::create(kSwapHalfSeconds, scale)));
     };
-    moveTo(loaded, nextAt, -1, kNextScale);
-    moveTo(next, loadedAt, 1, 1);
+    moveTo(loaded, true, -1, kNextScale);
+    moveTo(next, false, 1, 1);
     return true;
 }
 
@@ -374,16 +441,18 @@ bool CZumuLevel::fire() {
     if (!loaded || !next) return false;
     PlaySoundAndMusic(kSoundClick);
 
-    const eng::Vec2 loadedAt = loaded->getPosition(), nextAt = next->getPosition();
+    const eng::Vec2 loadedAt = loaded->getPosition();
     eng::Sprite* fresh = makeMarble(m_chain->randomColour(), kNextScale, 1, 1);
-    fresh->setPosition(nextAt);
+    placeNext(fresh);
     shooter->addChild(fresh, -1, kNextName);
 
     m_shooter.busy = true;
+    m_guide.shotFired(m_shooter.aim);
     next->setName(kLoadedName);
     next->runAction(eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
                                           eng::CallFunc::create([shooter, next, loadedAt] {
                                               next->setPosition(loadedAt);
+                                              next->setRotation(0);
                                               shooter->reorderChild(next, 1);
                                           }),
                                           eng::ScaleTo::create(kSwapHalfSeconds, 1),
@@ -415,8 +484,8 @@ void CZumuLevel::CreateShooter(eng::Sprite* loaded) {
     shot->setPosition(at);
     eng::PhysicsBody* body = shot->getPhysicsBody();
     body->setRotationEnable(false);
-    const float a = m_shooter.aim / kDegreesPerRadian;
-    body->setVelocity({kShotSpeed * std::sin(a), kShotSpeed * std::cos(a)});
+    const ShotPoint d = shotDirection(m_shooter.aim);
+    body->setVelocity({kShotSpeed * d.x, kShotSpeed * d.y});
     addChild(shot, kShotZ, kShotName);
     m_mapTuoWei[shot] = CreateTuoWei(at);
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "games/shooter/AimGuide.h"
+#include "games/shooter/model/ShotPath.h"
 #include "games/zumu/model/ZumuChain.h"
 #include "games/zumu/model/ZumuShot.h"
 #include "games/zumu/model/ZumuTrack.h"
@@ -38,7 +40,6 @@ public:
     static constexpr float kRecoilHalfSeconds = 0.05f;
     static constexpr float kRecoilDistance = 5;
     static constexpr float kNextScale = 0.6f;
-    static constexpr float kNextMarbleDrop = 26; // the next marble peeks out under the shooter
     static constexpr float kShooterHeight = 300; // above the design area's bottom
 
     static eng::Scene* createScene();
@@ -64,6 +65,10 @@ public:
     std::string colourPicture(int colour) const;
     size_t trailCount() const { return m_mapTuoWei.size(); }
     size_t burstCount() const { return m_bursts.size(); }
+    // What a shot meets on its way (the chain as it stands now), and where one fired now would go.
+    ShotField shotField() const;
+    ShotPath aimPath() const;
+    const AimGuide& aimGuide() const { return m_guide; }
 
     void UpdateFaShe(float dt); // "launch": the push while a slot opens
     void UpdateDes(float dt);   // "destroy": the pull-back while a gap closes
@@ -75,6 +80,7 @@ protected:
     void gameTick(float dt) override;
     void gameKey(int keyCode) override;
     bool applyMove(std::string_view move) override;
+    void gamePaused() override;
     eng::Scene* createSameScene() override { return createScene(); }
     // The track's bytes; tests give other tracks.
     virtual std::vector<uint8_t> readTrack() const;
@@ -96,6 +102,10 @@ private:
     void showTrackError(const std::string& why);
 
     eng::Node* shooterNode() const;
+    void updateAids(float dt); // the aim guide and the next marble's place
+    eng::Vec2 nextPlace() const; // beside the shooter, in its coordinates
+    void placeNext(eng::Node* marble) const;
+    void keepNextBeside();
     bool onShooter(const eng::Vec2& p) const; // on the shooter or on the next marble
     void aimAt(const eng::Vec2& p);
     void setAim(float degrees);
@@ -120,6 +130,9 @@ private:
     std::map<eng::Node*, eng::MotionStreak*> m_mapTuoWei; // flying shot -> its trail
     StarBurstPool m_bursts;
     ZumuShooter m_shooter;
+    eng::Vec2 m_vShooterAt; // where the shooter rests
+    float m_fMarbleRadius = 0;
+    AimGuide m_guide;
 };
 
 } // namespace tg

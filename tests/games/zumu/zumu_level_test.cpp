@@ -96,7 +96,7 @@ protected:
         return start(std::move(s));
     }
     tg::CZumuLevel* level() { return dynamic_cast<tg::CZumuLevel*>(layer()); }
-    eng::Node* shooter() { return level()->getChildByName("dan_gong"); }
+    eng::Node* shooter() { return level()->getChildByName("shooter"); }
     eng::Node* shot() { return level()->getChildByName("test"); }
     eng::Vec2 shooterAt() { return shooter()->getPosition(); }
     // Fires at the point of track index i (a release there).
@@ -151,12 +151,12 @@ TEST_P(ZumuScreens, ShooterTrackAndKillZonesSitByTheScreenAndEveryMissLeaves) {
     const float w = tg::g_viewSize.width, hgt = tg::g_viewSize.height;
     EXPECT_EQ(shooterAt(), eng::Vec2(o.x + 225, o.y + 300));
     auto* loaded = shooter()->getChildByName("fa_she");
-    auto* next = shooter()->getChildByName("fa_she_b");
+    auto* next = shooter()->getChildByName("next_ball");
     ASSERT_TRUE(loaded && next);
     EXPECT_EQ(loaded->getPosition(), eng::Vec2(45, 90)) << "on the shooter's top edge";
-    EXPECT_EQ(next->getPosition(), eng::Vec2(45, -4));
+    EXPECT_NEAR(next->getPositionX(), 45 + 66, 1e-3) << "beside the shooter, clear of it";
+    EXPECT_NEAR(next->getPositionY(), 45 - 22, 1e-3);
     EXPECT_FLOAT_EQ(next->getScale(), 0.6f);
-    EXPECT_EQ(next->getLocalZOrder(), -1) << "behind the shooter";
     EXPECT_EQ(shooter()->getChildByName("eyeL")->getOpacity(), 0);
     EXPECT_EQ(l->pathPoint(0), eng::Vec2(o.x + 5, o.y + 795)) << "the track in the layer's coordinates";
     ASSERT_EQ(l->marbleSprites().size(), 1u);
@@ -230,20 +230,21 @@ TEST_F(ZumuLevelTest, AReleaseOnTheShooterSwapsTheMarblesAndTheSpaceBarDoesToo) 
     startOnLine({{0, 1000}}, 2, 3);
     const eng::Vec2 s = shooterAt();
     auto* loaded = shooter()->getChildByName("fa_she");
-    auto* next = shooter()->getChildByName("fa_she_b");
+    auto* next = shooter()->getChildByName("next_ball");
     h->tap(s.x, s.y);
-    EXPECT_EQ(loaded->getName(), "fa_she_b");
+    EXPECT_EQ(loaded->getName(), "next_ball");
     EXPECT_EQ(next->getName(), "fa_she");
     EXPECT_TRUE(level()->shooter().busy);
     h->tap(s.x, s.y);
-    EXPECT_EQ(loaded->getName(), "fa_she_b") << "a release during the swap does nothing";
+    EXPECT_EQ(loaded->getName(), "next_ball") << "a release during the swap does nothing";
     h->advance(0.2f);
     EXPECT_FALSE(level()->shooter().busy);
     EXPECT_EQ(next->getPosition(), eng::Vec2(45, 90));
     EXPECT_FLOAT_EQ(next->getScale(), 1);
     EXPECT_EQ(next->getLocalZOrder(), 1);
-    EXPECT_EQ(loaded->getPosition(), eng::Vec2(45, -4));
-    EXPECT_FLOAT_EQ(loaded->getScale(), 0.6f) << "the next marble shows small behind the shooter";
+    EXPECT_NEAR(loaded->getPositionX(), 45 + 66, 1e-3);
+    EXPECT_NEAR(loaded->getPositionY(), 45 - 22, 1e-3);
+    EXPECT_FLOAT_EQ(loaded->getScale(), 0.6f) << "the next marble shows small beside the shooter";
     EXPECT_EQ(loaded->getLocalZOrder(), -1);
     EXPECT_EQ(shot(), nullptr);
     h->key(static_cast<int>(eng::KeyCode::KEY_SPACE));
@@ -257,7 +258,7 @@ TEST_F(ZumuLevelTest, ATapOnTheNextMarbleWhereItPeeksOutSwapsAndNeitherTurnsNorF
     startOnLine({{0, 1000}}, 2, 3);
     for (float aim : {0.0f, 180.0f}) {
         ASSERT_TRUE(level()->playMove("aim " + std::to_string(aim)));
-        auto* next = shooter()->getChildByName("fa_she_b");
+        auto* next = shooter()->getChildByName("next_ball");
         // Its far edge, outside the shooter's box.
         const eng::Vec2 edge = shooter()->convertToWorldSpace(next->getPosition() + eng::Vec2(0, -13));
         ASSERT_FALSE(shooter()->getBoundingBox().containsPoint(edge)) << aim;
@@ -272,11 +273,11 @@ TEST_F(ZumuLevelTest, ATapOnTheNextMarbleWhereItPeeksOutSwapsAndNeitherTurnsNorF
 TEST_F(ZumuLevelTest, FiringReloadsRecoilsAndLaunchesOneShotAlongTheAim) {
     startOnLine({{0, 1000}}, 2, 3);
     h->clearSounds();
-    auto* next = shooter()->getChildByName("fa_she_b");
+    auto* next = shooter()->getChildByName("next_ball");
     ASSERT_TRUE(level()->playMove("fire 90"));
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(next->getName(), "fa_she");
-    auto* fresh = shooter()->getChildByName("fa_she_b");
+    auto* fresh = shooter()->getChildByName("next_ball");
     ASSERT_NE(fresh, next);
     EXPECT_FLOAT_EQ(fresh->getScale(), 0.6f);
     EXPECT_EQ(fresh->getPhysicsBody()->getCategoryBitmask(), 1);
@@ -295,7 +296,7 @@ TEST_F(ZumuLevelTest, FiringReloadsRecoilsAndLaunchesOneShotAlongTheAim) {
     const eng::Vec2 p = level()->pathPoint(1000);
     h->tap(p.x, p.y);
     EXPECT_NEAR(shooter()->getRotation(), tg::aimAngle(p.x - shooterAt().x, p.y - shooterAt().y), 1e-3);
-    EXPECT_EQ(shooter()->getChildByName("fa_she_b"), fresh) << "while a shot flies a release only turns";
+    EXPECT_EQ(shooter()->getChildByName("next_ball"), fresh) << "while a shot flies a release only turns";
 }
 
 struct HitCase {
@@ -349,6 +350,57 @@ INSTANTIATE_TEST_SUITE_P(
                               "CCC",
                               18}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct GuideCase {
+    const char* name;
+    float aim;
+    tg::ShotPath::End end;
+};
+
+class ZumuGuide : public ZumuLevelTest, public ::testing::WithParamInterface<GuideCase> {};
+
+// Aimed by a held finger at a chain standing still, the guide ends where the shot fired at that aim is seen
+// to touch it: the physics step finds the touch at most one sub-step (1/120 s at 900, 7.5 units) after it
+// happens, on the path. A shot that meets nothing leaves the screen where the guide does.
+TEST_P(ZumuGuide, EndsWhereTheShotFirstTouchesTheChain) {
+    const GuideCase& c = GetParam();
+    auto* l = startOnLine({{1, 250}, {1, 375}, {2, 500}, {1, 625}, {2, 750}, {1, 875}});
+    const float a = c.aim * 3.14159265f / 180;
+    const eng::Vec2 at = shooterAt() + eng::Vec2(std::sin(a), std::cos(a)) * 150;
+    h->touch(eng::TouchPhase::Began, at.x, at.y);
+    h->step(1);
+    ASSERT_TRUE(l->aimGuide().visible()) << "shown while the finger aims";
+    const tg::ShotPath path = l->aimGuide().path();
+    ASSERT_EQ(path.end, c.end);
+    h->touch(eng::TouchPhase::Ended, at.x, at.y);
+    h->step(1);
+    EXPECT_FALSE(l->aimGuide().visible()) << "gone with the shot";
+    h->step(6);
+    eng::Node* flying = shot();
+    ASSERT_NE(flying, nullptr);
+    const tg::ShotPoint end = path.endPoint(), from = path.points.front();
+    const eng::Vec2 d = eng::Vec2(end.x - from.x, end.y - from.y).getNormalized();
+    if (c.end == tg::ShotPath::End::Away) {
+        for (int i = 0; i < 120 && shot(); ++i) h->step(1);
+        EXPECT_EQ(shot(), nullptr) << "it left the screen";
+        EXPECT_FALSE(l->chain()->inserting()) << "without touching the chain";
+        EXPECT_NEAR(end.y, 0, 1e-3) << "the guide runs off the bottom edge";
+        return;
+    }
+    for (int i = 0; i < 120 && !l->chain()->inserting(); ++i) h->step(1);
+    ASSERT_TRUE(l->chain()->inserting()) << "it met the chain";
+    const eng::Vec2 off = flying->getPosition() - eng::Vec2(end.x, end.y);
+    EXPECT_GE(off.dot(d), -0.5f);
+    EXPECT_LE(off.dot(d), 8);
+    EXPECT_LT(std::abs(off.cross(d)), 1) << "on the guide's line";
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ZumuGuide,
+                         ::testing::Values(GuideCase{"StraightUp", 0, tg::ShotPath::End::Target},
+                                           GuideCase{"SlantingRight", 25, tg::ShotPath::End::Target},
+                                           GuideCase{"SlantingLeft", -25, tg::ShotPath::End::Target},
+                                           GuideCase{"DownAndAway", 200, tg::ShotPath::End::Away}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZumuLevelTest, APushPastTheEndEndsTheGameOnceThoughTheSlotCommitsLater) {
     auto* l = startOnLine({{1, 1050}});

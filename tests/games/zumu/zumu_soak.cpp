@@ -96,9 +96,9 @@ std::string suggestZumu(eng::Node* node) {
     if (!level || !level->isPlaying() || !level->chain() || level->shooter().busy) return {};
     const tg::ZumuChain& chain = *level->chain();
     if (chain.inserting() || shotsOn(level) > 0) return {};
-    eng::Node* shooter = level->getChildByName("dan_gong");
+    eng::Node* shooter = level->getChildByName("shooter");
     eng::Node* loaded = shooter ? shooter->getChildByName("fa_she") : nullptr;
-    eng::Node* next = shooter ? shooter->getChildByName("fa_she_b") : nullptr;
+    eng::Node* next = shooter ? shooter->getChildByName("next_ball") : nullptr;
     if (!loaded || !next) return {};
     const eng::Vec2 from = shooter->getPosition();
 
