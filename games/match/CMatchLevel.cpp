@@ -32,6 +32,7 @@ const char* const kCandyName = "candy";
 const char* const kLeavingName = "gone";              // a removed candy while it shrinks away
 constexpr int kBlinkTag = 11;                         // the colour bomb's endless blink
 constexpr int kSwapTag = 12;                          // the moves of a swap, stopped when it is abandoned
+constexpr int kHintTag = 13;                          // the hint's pulse
 constexpr int kFrameZ = 1, kCandyZ = 2, kBurstZ = 10; // the checkerboard squares are at 0
 
 int drawShared(int lo, int hi) { return eng::Random::shared().uniformInt(lo, hi); }
@@ -82,6 +83,9 @@ bool CMatchLevel::buildGame() {
     touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) { return onTouchBegan(t); };
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t); };
     addGameListener(std::move(touches));
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](eng::KeyCode, eng::Event*) { stopHint(); };
+    addGameListener(std::move(keys));
     return true;
 }
 
@@ -222,6 +226,7 @@ int CMatchLevel::cellUnder(eng::Vec2 p) const {
 }
 
 bool CMatchLevel::onTouchBegan(eng::Touch* touch) {
+    stopHint();
     touchBegan(cellUnder(convertTouchToNodeSpace(touch)));
     return true;
 }
@@ -386,8 +391,9 @@ bool CMatchLevel::settled() const {
     if (!m_model.busy().empty() || !m_model.swaps().empty()) return false;
     for (eng::Node* child : m_pWindow->getChildren()) {
         if (child->getName() == kLeavingName) return false;
-        const size_t blinking = child->getActionByTag(kBlinkTag) ? 1 : 0;
-        if (child->getNumberOfRunningActions() > blinking) return false;
+        const size_t endless =
+            (child->getActionByTag(kBlinkTag) ? 1 : 0) + (child->getActionByTag(kHintTag) ? 1 : 0);
+        if (child->getNumberOfRunningActions() > endless) return false;
     }
     return true;
 }
@@ -403,7 +409,49 @@ void CMatchLevel::gameKey(int keyCode) {
     }
 }
 
+void CMatchLevel::gameTick(float dt) {
+    if (m_hint) return;
+    if (!settled()) {
+        m_fIdle = 0;
+        return;
+    }
+    m_fIdle += dt;
+    if (m_fIdle >= kHintAfterSeconds) showHint();
+}
+
+void CMatchLevel::showHint() {
+    // A board without a move gets its colour bomb (the move test's rescue), which shows itself: no hint.
+    m_hint = m_model.findMove();
+    if (!m_hint) {
+        m_fIdle = 0;
+        return;
+    }
+    for (int cell : {m_hint->first, m_hint->second}) {
+        eng::Sprite* sprite = candySprite(m_model.cell(cell).candy);
+        if (!sprite) continue;
+        const float base = sprite->getScale();
+        sprite->runAction(tagged(
+            eng::RepeatForever::create(eng::Sequence::create(
+                eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base * (1 + kHintGrowth))),
+                eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base)))),
+            kHintTag));
+    }
+}
+
+void CMatchLevel::stopHint() {
+    m_fIdle = 0;
+    if (!m_hint) return;
+    for (int cell : {m_hint->first, m_hint->second}) {
+        eng::Sprite* sprite = candySprite(m_model.cell(cell).candy);
+        if (!sprite || !sprite->getActionByTag(kHintTag)) continue;
+        sprite->stopAllActionsByTag(kHintTag);
+        sprite->setScale(m_model.kind(cell) < 0 ? 1.0f : m_fCandyScale);
+    }
+    m_hint.reset();
+}
+
 bool CMatchLevel::applyMove(std::string_view text) {
+    stopHint();
     const std::optional<MatchMove> move = parseMatchMove(text);
     if (!move) {
         ENG_LOGW("match", "unknown move \"%.*s\"", static_cast<int>(text.size()), text.data());

@@ -9,7 +9,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Geometry.h"
 #include "games/match/model/MatchModel.h"
@@ -35,6 +37,9 @@ public:
     static constexpr float kSwapSeconds = 0.2f;
     static constexpr float kPulseSeconds = 0.1f;
     static constexpr float kBlinkSeconds = 0.5f;
+    static constexpr float kHintAfterSeconds = 5; // at rest and untouched this long, a move is shown
+    static constexpr float kHintPulseSeconds = 0.45f;
+    static constexpr float kHintGrowth = 0.14f; // of the candy's scale, at the top of a pulse
 
     static eng::Scene* createScene();
     static CMatchLevel* create();
@@ -57,14 +62,18 @@ public:
     eng::Sprite* candySprite(int candy) const;
     float candyScale() const { return m_fCandyScale; }
     size_t burstCount() const { return m_bursts ? m_bursts->size() : 0; }
-    // Nothing moves: no animation of a candy runs (blinking aside), no candy is leaving, no swap pending.
+    // Nothing moves: no animation of a candy runs (blinking and the hint aside), no candy is leaving, no
+    // swap pending.
     bool settled() const;
+    // The swap whose two candies pulse as a hint, if one does.
+    const std::optional<std::pair<int, int>>& hint() const { return m_hint; }
 
 protected:
     // The kind of the candy that drops into `cell` at the start: a random one of the pictures in play
     // (tests lay boards of their own).
     virtual int fillKind(int cell);
     bool buildGame() override;
+    void gameTick(float dt) override;
     bool applyMove(std::string_view move) override;
     void gameKey(int keyCode) override;
     eng::Scene* createSameScene() override { return createScene(); }
@@ -85,6 +94,8 @@ private:
     int removeCells(const std::vector<int>& cells, eng::AnimationGroup& group);
     eng::Sprite* makeCandy(int candy, int kind, eng::Vec2 at);
     void blink(eng::Sprite* candy);
+    void showHint();
+    void stopHint(); // the player does something: the hint goes and the wait starts again
 
     MatchModel m_model;
     MatchSelection m_select;
@@ -95,6 +106,8 @@ private:
     eng::Vec2 m_boardCentre;
     std::unique_ptr<StarBurstPool> m_bursts;
     BoardCursor m_cursor{candy::kColumns, candy::kRows, 3, 4}; // keyboard play: Enter or Space taps its cell
+    float m_fIdle = 0;                                         // seconds at rest without a touch or a key
+    std::optional<std::pair<int, int>> m_hint;
 };
 
 } // namespace tg

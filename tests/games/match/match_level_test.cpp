@@ -3,6 +3,7 @@
 
 #include "tests/ui/ShellFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,52 @@ TEST_F(MatchLevelTest, ACascadeThatEndsAfterTheBarIsFullStillScores) {
     h->advance(0.5f);
     EXPECT_EQ(l->score(), 18);
     EXPECT_EQ(store().getIntegerForKey("score_0", 0), 18);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchLevelTest, FiveSecondsAtRestPulseASwapThatScoresUntilTheNextTouch) {
+    auto* l = startSettled();
+    h->tap(5, 5); // off the board: the wait starts now
+    h->advance(4.9f);
+    EXPECT_FALSE(l->hint()) << "not before five seconds";
+    h->advance(0.2f);
+    ASSERT_TRUE(l->hint());
+    const auto [a, b] = *l->hint();
+    EXPECT_TRUE(tg::isSideNeighbour(a, b));
+    EXPECT_TRUE(l->settled()) << "a pulse is not a board in motion";
+    eng::Sprite* candy = l->candySprite(candyOf(a));
+    float biggest = 0;
+    for (int i = 0; i < 60; ++i, h->step(1)) biggest = std::max(biggest, candy->getScale());
+    EXPECT_GT(biggest, l->candyScale() * 1.1f) << "it pulses";
+    // A touch anywhere ends it; the candies are as they were.
+    h->tap(5, 5);
+    EXPECT_FALSE(l->hint());
+    EXPECT_FLOAT_EQ(candy->getScale(), l->candyScale());
+    h->advance(4.9f);
+    EXPECT_FALSE(l->hint()) << "the wait starts again";
+    // What it named scores.
+    ASSERT_TRUE(l->playMove("swap " + std::to_string(a) + " " + std::to_string(b)));
+    EXPECT_FALSE(l->hint());
+    ASSERT_TRUE(settle());
+    EXPECT_GT(l->score(), 0);
+}
+
+TEST_F(MatchLevelTest, ABoardWithoutAMoveIsRescuedAndNeverHinted) {
+    auto* l = startSettled({}); // filler only: no move
+    ASSERT_TRUE(l->model().hasColourBomb()) << "rescued";
+    h->advance(12);
+    EXPECT_FALSE(l->hint());
+}
+
+TEST_F(MatchLevelTest, AKeyEndsTheHint) {
+    auto* l = startSettled();
+    h->advance(5.1f);
+    ASSERT_TRUE(l->hint());
+    h->runtime().keyPressed(eng::KeyCode::KEY_LEFT_ARROW);
+    EXPECT_FALSE(l->hint());
 }
 
 } // namespace
