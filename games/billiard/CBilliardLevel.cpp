@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
@@ -34,6 +35,8 @@ const char* const kCueBallName = "bai_qiu";
 const char* const kPocketName = "dong"; // hole
 const char* const kSinkingName = "sinking";
 const char* const kCheckStopKey = "CheckStop";
+const char* const kCueName = "cue";
+const char* const kCueClipName = "cue_clip"; // the cue shows only over the table, never over the controls
 
 constexpr int kPanelOverCueZ = 2;
 constexpr float kPanelAllowance = 150; // the table is centred in the view below the score panel
@@ -119,13 +122,18 @@ bool CBilliardLevel::buildGame() {
 
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     auto touches = eng::EventListenerTouchOneByOne::create();
+    // A tap turns the cue toward it; a drag turns it finely, by how far the finger goes across the aim.
     touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
         if (isGameOver() || m_bMoving) return false;
-        RotateQiuGan(t->getLocation());
+        m_drag = AimDrag{t->getLocation(), t->getLocation(), false};
         return true;
     };
-    touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { RotateQiuGan(t->getLocation()); };
-    touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { RotateQiuGan(t->getLocation()); };
+    touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { dragAim(t->getLocation()); };
+    touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
+        if (!dragAim(t->getLocation())) RotateQiuGan(t->getLocation());
+        m_drag.reset();
+    };
+    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { m_drag.reset(); };
     addGameListener(std::move(touches));
 
     // The space bar held charges as the shoot button does; its release arrives through gameKey.
@@ -227,18 +235,38 @@ void CBilliardLevel::InitGameBall() {
     for (int p = 0; p < kBallPictures; ++p)
         for (int i = p; i < rack; i += kBallPictures) m_pTable->addChild(m_vBalls[i], 1, kBallName);
 
+    // The cue swings out over the table's edges: it is drawn through the table's shape only.
+    auto* stencil = eng::LayerColor::create({0, 0, 0, 255}, m_pTable->getContentSize().width,
+                                            m_pTable->getContentSize().height);
+    auto* clip = eng::ClippingNode::create(stencil);
+    m_pTable->addChild(clip, 1, kCueClipName);
     m_pCue = eng::Sprite::create(kCuePicture);
     const float ch = m_pCue->getContentSize().height;
     m_pCue->setAnchorPoint({0.5f, ch > 0 ? 1 + kCueTipGap / ch : 1});
     m_pCue->setPosition(toVec(cueAt));
     m_pCue->setRotation(m_fAngle);
-    m_pTable->addChild(m_pCue, 1, "qiu_gan");
+    clip->addChild(m_pCue, 1, kCueName);
 }
 
 void CBilliardLevel::RotateQiuGan(const eng::Vec2& point) {
     if (!canTurn() || !m_pTable->getBoundingBox().containsPoint(point)) return;
     const eng::Vec2 q = m_pTable->convertToNodeSpace(point);
     aimAt(cueAngleToward(tablePoint(m_pCueBall), {q.x, q.y}));
+}
+
+bool CBilliardLevel::dragAim(const eng::Vec2& point) {
+    if (!m_drag) return false;
+    const eng::Vec2 moved = point - m_drag->start;
+    if (!m_drag->dragging && moved.length() < kDragSlop) return false;
+    if (!m_drag->dragging) m_drag->last = m_drag->start;
+    m_drag->dragging = true;
+    // Across the aim to its right turns it clockwise.
+    const eng::Vec2 step = point - m_drag->last;
+    m_drag->last = point;
+    const eng::Vec2 d = aimDirection(m_fAngle);
+    const float across = step.x * d.y - step.y * d.x;
+    if (across != 0) aimAt(m_fAngle + across * kDragDegreesPerUnit);
+    return true;
 }
 
 bool CBilliardLevel::aimAt(float angle) {

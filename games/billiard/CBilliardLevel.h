@@ -1,13 +1,15 @@
 #pragma once
 // One-player billiards against the clock: fifteen balls and the white cue ball on a table with six pockets,
-// right of a strip holding the power bar and the "shoot" button. Touching the table turns the cue (QiuGan:
-// cue stick) around the cue ball and draws where it will first touch something; holding "shoot" (or the
+// right of a strip holding the power bar and the "shoot" button. A tap on the table turns the cue (QiuGan:
+// cue stick) around the cue ball toward it, a drag across the aim turns it finely, and the aim shows where
+// the cue ball will first touch something; the cue is seen over the table only. Holding "shoot" (or the
 // space bar) sweeps the power bar, releasing it strikes. The game ends when the last ball has dropped and
 // everything has come to rest; the score is the elapsed time.
 //
 // Moves (playMove): "aim A" turns the cue to A degrees, clockwise from straight up; "shoot A P" aims at A
 // and strikes with power P from 0 (the bar's lowest fill) to 1 (full). Both are refused while balls roll.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ public:
     static constexpr float kCueTipGap = 19.5f; // from the cue ball's centre to the cue's tip
     static constexpr float kSinkMoveSeconds = 0.08f;
     static constexpr float kSinkShrinkSeconds = 0.08f;
+    static constexpr float kDragSlop = 8;               // a finger that moves less taps
+    static constexpr float kDragDegreesPerUnit = 0.05f; // across the table's width: about 17 degrees
 
     static eng::Scene* createScene();
     static CBilliardLevel* create();
@@ -52,6 +56,9 @@ public:
 
     // Turns the cue to `angle` and redraws the aim; false while the cue cannot turn.
     bool aimAt(float angle);
+    // A finger moved to `point` (layer coordinates): past the slop the touch is a drag and turns the aim
+    // finely. False while it is still a tap.
+    bool dragAim(const eng::Vec2& point);
     // Starts charging (the button or the space bar pressed); false when the cue cannot shoot now.
     bool pressShoot();
     // The release on the button: the cue strikes with the fill as it is; false when it cannot.
@@ -110,6 +117,11 @@ private:
     bool m_bStriking = false; // the cue's strike animation is under way
     int m_nSinking = 0;       // potted balls still shrinking into their pockets
     billiard::AimLine m_aim;
+    struct AimDrag {
+        eng::Vec2 start, last;
+        bool dragging = false;
+    };
+    std::optional<AimDrag> m_drag; // the finger on the table
 
     eng::Sprite* m_pTable = nullptr;
     eng::Sprite* m_pCueBall = nullptr; // bai_qiu: white ball

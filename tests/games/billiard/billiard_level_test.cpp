@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/nodes/ClippingNode.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/DrawNode.h"
@@ -162,14 +163,45 @@ TEST_F(BilliardLevelTest, TouchingTheTableTurnsTheCueAndTouchesOffItDoNot) {
     h->tap(tg::g_vStart.x + 5, 400); // the strip left of the table
     EXPECT_FLOAT_EQ(l->cueAngle(), 90);
 
-    // A drag follows the finger, also when it starts off the table.
-    h->touch(eng::TouchPhase::Began, tg::g_vStart.x + 5, 600);
-    const eng::Vec2 up = onTable({171.5f, 500}), left = onTable({60, 182});
-    h->touch(eng::TouchPhase::Moved, up.x, up.y);
-    EXPECT_NEAR(l->cueAngle(), 0, 1e-4);
-    h->touch(eng::TouchPhase::Ended, left.x, left.y);
+    const eng::Vec2 left = onTable({60, 182});
+    h->tap(left.x, left.y);
     EXPECT_NEAR(l->cueAngle(), -90, 1e-4);
     EXPECT_EQ(l->wallCode(), bl::kWallLeft);
+}
+
+TEST_F(BilliardLevelTest, ADragTurnsTheAimFinelyByLessThanATapWhereItEnds) {
+    auto* l = start();
+    ASSERT_FLOAT_EQ(l->cueAngle(), 0);
+    // Rightwards is across the upward aim to its right: it turns clockwise, by the way the finger went.
+    const eng::Vec2 from = onTable({100, 500}), mid = onTable({200, 500}), to = onTable({300, 500});
+    h->touch(eng::TouchPhase::Began, from.x, from.y);
+    EXPECT_FLOAT_EQ(l->cueAngle(), 0) << "a finger put down does not turn the cue";
+    h->touch(eng::TouchPhase::Moved, mid.x, mid.y);
+    h->touch(eng::TouchPhase::Ended, to.x, to.y);
+    const float dragged = l->cueAngle();
+    EXPECT_NEAR(dragged, 200 * tg::CBilliardLevel::kDragDegreesPerUnit, 0.05f);
+    EXPECT_FLOAT_EQ(l->cue()->getRotation(), l->cueAngle());
+    h->tap(to.x, to.y);
+    EXPECT_GT(l->cueAngle(), 2 * dragged) << "the same tap turns it much further";
+    // A finger that wanders less than the slop still taps.
+    const eng::Vec2 near = onTable({171.5f, 500}), wobble = onTable({175, 500});
+    h->touch(eng::TouchPhase::Began, near.x, near.y);
+    h->touch(eng::TouchPhase::Moved, wobble.x, wobble.y);
+    h->touch(eng::TouchPhase::Ended, near.x, near.y);
+    EXPECT_NEAR(l->cueAngle(), 0, 1e-4);
+}
+
+TEST_F(BilliardLevelTest, TheCueIsDrawnOverTheTableOnlyNeverOverTheControls) {
+    auto* l = start();
+    ASSERT_TRUE(l->playMove("aim 100")); // the cue reaches back over the power bar
+    EXPECT_EQ(h->find("cue"), l->cue());
+    auto* clip = dynamic_cast<eng::ClippingNode*>(l->cue()->getParent());
+    ASSERT_NE(clip, nullptr) << "it is clipped";
+    EXPECT_EQ(clip->getParent(), l->table());
+    ASSERT_NE(clip->getStencil(), nullptr);
+    const eng::Rect shape = clip->getStencil()->getBoundingBox();
+    EXPECT_EQ(shape, eng::Rect(0, 0, l->table()->getContentSize().width, l->table()->getContentSize().height))
+        << "to the table's own rectangle";
 }
 
 TEST_F(BilliardLevelTest, HoldingShootSweepsTheBarAndTheReleaseStrikesWithTheFill) {
