@@ -63,6 +63,7 @@ bool CLevelFrame::init() {
         text->setPosition(ps.width / 2, 5);
     }
     text->setColor({210, 237, 226});
+    centreDigitsInInset(text, ps);
     panel->addChild(text, 1, "sub_score");
     setScoreText(0, book_.best());
     addPauseButton(panel);
@@ -123,6 +124,17 @@ void CLevelFrame::addPauseButton(eng::Node* panel) {
         if (isPlaying()) togglePause();
     });
     panel->addChild(pause, 2, "pause");
+}
+
+void CLevelFrame::centreDigitsInInset(eng::Label* text, const eng::Size& panelSize) {
+    // The label keeps its place; its digits are lifted within it to the middle of the panel's dark inset, so
+    // that whatever the font's line metrics they stand clear of the inset's border.
+    if (panelSize.height < kScoreInsetTop) return; // not our panel picture
+    const eng::InkExtent ink = eng::measureInk({kFontFile, text->getFontSize()}, "0123456789/");
+    if (ink.top <= ink.bottom) return;
+    const float labelBottom = text->getPositionY() - text->getAnchorPoint().y * text->getContentSize().height;
+    const float middle = (kScoreInsetBottom + kScoreInsetTop) / 2 - labelBottom;
+    text->setTextRaise(middle - (ink.bottom + ink.top) / 2);
 }
 
 CLevelFrame* CLevelFrame::running() {

@@ -32,6 +32,7 @@
 
 namespace eng {
 class EventListenerKeyboard;
+class Label;
 class EventListenerTouchOneByOne;
 class Slider;
 } // namespace eng
@@ -43,6 +44,8 @@ public:
     static constexpr float kAdCheckSeconds = 5;
     static constexpr float kTimeBarSeconds = 180;
     static constexpr float kMaxElapsedSeconds = 99999;
+    // The dark inset of the panel picture the score sits on, in the panel's units from its bottom.
+    static constexpr float kScoreInsetBottom = 16, kScoreInsetTop = 70;
 
     // `gameIndex` names the game's row; it must be the game being played (g_ePlayType). `gridSize` is
     // the picture puzzle's, for its key "score_%d_%d".
@@ -139,6 +142,7 @@ protected:
     void setElapsed(float seconds) { book_.setElapsed(seconds); }
 
 private:
+    static void centreDigitsInInset(eng::Label* text, const eng::Size& panelSize);
     void onKeyReleased(int keyCode);
     void addPauseButton(eng::Node* panel);
     void closeHowTo();

@@ -152,7 +152,7 @@ float lineHeight(const TextStyle& style) {
 }
 
 Image rasterizeText(const TextStyle& style, const std::string& text, const Size& area, TextHAlignment h,
-                    TextVAlignment v, float scale) {
+                    TextVAlignment v, float scale, float raise) {
     std::lock_guard<std::mutex> lock(g_fontMutex);
     Image img;
     int px = pixelSize(style.fontSize, scale);
@@ -171,6 +171,7 @@ Image rasterizeText(const TextStyle& style, const std::string& text, const Size&
     int top = 0;
     if (v == TextVAlignment::CENTER) top = (img.height - blockH) / 2;
     if (v == TextVAlignment::BOTTOM) top = img.height - blockH;
+    top -= static_cast<int>(std::lround(raise * scale));
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
@@ -207,6 +208,27 @@ Image rasterizeText(const TextStyle& style, const std::string& text, const Size&
         SDL_FreeSurface(rgba);
     }
     return img;
+}
+
+InkExtent measureInk(const TextStyle& style, const std::string& text) {
+    std::lock_guard<std::mutex> lock(g_fontMutex);
+    const int px = pixelSize(style.fontSize, 1);
+    TTF_Font* f = font(style.fontFile, px);
+    if (!f || text.empty()) return {};
+    int low = 0, high = 0;
+    bool any = false;
+    for (unsigned char ch : text) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (ch < 0x21 || ch > 0x7e || TTF_GlyphMetrics(f, ch, &minx, &maxx, &miny, &maxy, &advance) != 0)
+            continue;
+        low = any ? std::min(low, miny) : miny;
+        high = any ? std::max(high, maxy) : maxy;
+        any = true;
+    }
+    if (!any) return {};
+    // The line's bottom lies its skip less the ascent below the baseline.
+    const float baseline = static_cast<float>(lineSkip(f, px) - TTF_FontAscent(f));
+    return {baseline + low, baseline + high};
 }
 
 void releaseFonts() {

@@ -43,6 +43,12 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     ++revision_;
 }
 
+void Label::setTextRaise(float units) {
+    if (units == raise_) return;
+    raise_ = units;
+    ++revision_;
+}
+
 void Label::relayout() {
     ++revision_;
     Size measured = measureText({font_, fontSize_}, text_, dimensions_.width);
@@ -61,7 +67,7 @@ void Label::draw(RenderQueue& queue, const AffineTransform& world) {
     if (text_.empty() || size.width <= 0 || size.height <= 0) return;
     const float scale = queue.pixelsPerUnit();
     if (!raster_ || rasterRevision_ != revision_ || rasterScale_ != scale) {
-        Image img = rasterizeText({font_, fontSize_}, text_, size, h_, v_, scale);
+        Image img = rasterizeText({font_, fontSize_}, text_, size, h_, v_, scale, raise_);
         if (!raster_)
             raster_ = std::make_unique<Texture2D>("<label>", std::move(img));
         else

@@ -34,6 +34,9 @@ public:
     void setVerticalAlignment(TextVAlignment v) { setAlignment(h_, v); }
     TextHAlignment getHorizontalAlignment() const { return h_; }
     TextVAlignment getVerticalAlignment() const { return v_; }
+    // The text block sits `units` above where its vertical alignment puts it within the text area.
+    void setTextRaise(float units);
+    float getTextRaise() const { return raise_; }
     void setTextColor(const Color4B& c) { textColor_ = c; }
     const Color4B& getTextColor() const { return textColor_; }
 
@@ -51,6 +54,7 @@ private:
     Size dimensions_;
     TextHAlignment h_ = TextHAlignment::LEFT;
     TextVAlignment v_ = TextVAlignment::TOP;
+    float raise_ = 0;
     Color4B textColor_{255, 255, 255, 255};
     unsigned revision_ = 0;
     // Drawing cache: re-rasterised when the revision or the pixel scale changes.

@@ -315,9 +315,9 @@ ShotPath CBubbleLevel::aimPath() const {
     if (!shooter) return {};
     // From where the shot is made: the current bubble's place with the shooter back at rest.
     const eng::Size ss = shooter->getContentSize();
-    const ShotPoint start = launchPoint({m_vShooterAt.x, m_vShooterAt.y},
-                                        {m_vCurrentPos.x - ss.width / 2, m_vCurrentPos.y - ss.height / 2},
-                                        m_shooter.aim);
+    const ShotPoint start =
+        launchPoint({m_vShooterAt.x, m_vShooterAt.y},
+                    {m_vCurrentPos.x - ss.width / 2, m_vCurrentPos.y - ss.height / 2}, m_shooter.aim);
     return traceShot(start, m_shooter.aim, shotField());
 }
 
@@ -647,7 +647,8 @@ void CBubbleLevel::gameTick(float dt) {
         if (eng::Node* shooter = shooterNode()) shooter->setRotation(m_shooter.aim);
     }
     keepNextBeside();
-    m_guide.update(dt, m_shooter.aim, [this] { return aimPath(); }, m_fBubbleRadius * kBubbleScale);
+    m_guide.update(
+        dt, m_shooter.aim, [this] { return aimPath(); }, m_fBubbleRadius * kBubbleScale);
     const bool shotFlying = getChildByName(kShotName) != nullptr;
     if (m_rowTimer.tick(dt, m_grid.empty(), shotFlying)) insertRow();
 }

@@ -137,7 +137,7 @@ private:
     eng::Vec2 m_vCurrentPos;                                // in the shooter
     eng::Vec2 m_vShooterAt;                                 // where the shooter rests
     AimGuide m_guide;
-    float m_fBubbleRadius = 0;                              // body radius, before the scale
+    float m_fBubbleRadius = 0; // body radius, before the scale
 };
 
 } // namespace tg

@@ -33,7 +33,7 @@ const char* const kTrailPicture = "my/btn/tuo_wei.png";
 
 // Node names other code looks up.
 const char* const kShooterName = "shooter";
-const char* const kLoadedName = "fa_she";    // launch
+const char* const kLoadedName = "fa_she"; // launch
 const char* const kNextName = "next_ball";
 const char* const kShotName = "test";
 const char* const kKillZoneName = "qiang"; // wall
@@ -283,7 +283,8 @@ void CZumuLevel::syncMarbles() {
 void CZumuLevel::updateAids(float dt) {
     if (!m_chain || !isPlaying()) return;
     keepNextBeside();
-    m_guide.update(dt, m_shooter.aim, [this] { return aimPath(); }, m_fMarbleRadius);
+    m_guide.update(
+        dt, m_shooter.aim, [this] { return aimPath(); }, m_fMarbleRadius);
 }
 
 void CZumuLevel::gameTick(float dt) {
@@ -334,7 +335,8 @@ ShotField CZumuLevel::shotField() const {
     for (const auto& [id, marble] : m_mapZuma) {
         const eng::PhysicsBody* body = marble->getPhysicsBody();
         if (!body || body->getShapes().empty()) continue; // going: it stops nothing
-        f.targets.push_back({{marble->getPositionX(), marble->getPositionY()}, m_fMarbleRadius * marble->getScale()});
+        f.targets.push_back(
+            {{marble->getPositionX(), marble->getPositionY()}, m_fMarbleRadius * marble->getScale()});
     }
     // A shot that meets nothing leaves the screen.
     f.maxX = g_viewSize.width;
@@ -417,17 +419,18 @@ bool CZumuLevel::swap() {
     const eng::Vec2 loadedAt = loaded->getPosition();
     eng::AnimationGroup group([this] { m_shooter.busy = false; });
     auto moveTo = [&](eng::Node* marble, bool toNext, int z, float scale) {
-        group.run(marble, eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
-                                                eng::CallFunc::create([this, shooter, marble, toNext, loadedAt, z] {
-                                                    if (toNext) {
-                                                        placeNext(marble);
-                                                    } else {
-                                                        marble->setPosition(loadedAt);
-                                                        marble->setRotation(0);
-                                                    }
-                                                    shooter->reorderChild(marble, z);
-                                                }),
-                                                eng::ScaleTo::create(kSwapHalfSeconds, scale)));
+        group.run(marble,
+                  eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
+                                        eng::CallFunc::create([this, shooter, marble, toNext, loadedAt, z] {
+                                            if (toNext) {
+                                                placeNext(marble);
+                                            } else {
+                                                marble->setPosition(loadedAt);
+                                                marble->setRotation(0);
+                                            }
+                                            shooter->reorderChild(marble, z);
+                                        }),
+                                        eng::ScaleTo::create(kSwapHalfSeconds, scale)));
     };
     moveTo(loaded, true, -1, kNextScale);
     moveTo(next, false, 1, 1);

@@ -102,7 +102,7 @@ private:
     void showTrackError(const std::string& why);
 
     eng::Node* shooterNode() const;
-    void updateAids(float dt); // the aim guide and the next marble's place
+    void updateAids(float dt);   // the aim guide and the next marble's place
     eng::Vec2 nextPlace() const; // beside the shooter, in its coordinates
     void placeNext(eng::Node* marble) const;
     void keepNextBeside();

@@ -64,12 +64,14 @@ ShotPath traceShot(ShotPoint start, float aimDegrees, const ShotField& field) {
             if (t < best) best = t, end = ShotPath::End::Ceiling, target = -1;
         }
         if (field.walls) {
-            const float t = d.x < 0 ? meetLine(p.x, d.x, field.leftWall + r) : meetLine(p.x, d.x, field.rightWall - r);
+            const float t =
+                d.x < 0 ? meetLine(p.x, d.x, field.leftWall + r) : meetLine(p.x, d.x, field.rightWall - r);
             if (t < best) best = t, end = ShotPath::End::Wall, target = -1;
         }
         // Out of the box: the nearest of its sides ahead.
-        const float away = std::fmin(d.x < 0 ? meetLine(p.x, d.x, field.minX) : meetLine(p.x, d.x, field.maxX),
-                                     d.y < 0 ? meetLine(p.y, d.y, field.minY) : meetLine(p.y, d.y, field.maxY));
+        const float away =
+            std::fmin(d.x < 0 ? meetLine(p.x, d.x, field.minX) : meetLine(p.x, d.x, field.maxX),
+                      d.y < 0 ? meetLine(p.y, d.y, field.minY) : meetLine(p.y, d.y, field.maxY));
         if (away < best) best = away, end = ShotPath::End::Away, target = -1;
         if (best == kNever) best = 0; // a zero box: nowhere to go
         p = {p.x + d.x * best, p.y + d.y * best};

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
-#include "engine/nodes/ClippingNode.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"

@@ -499,9 +499,18 @@ INSTANTIATE_TEST_SUITE_P(
     All, BubbleGuide,
     ::testing::Values(
         GuideCase{"StraightUp", {"aaaaaaaaaa", " abababab", "ababababab"}, 0, tg::ShotPath::End::Target, 0},
-        GuideCase{"SlantingLeft", {"aaaaaaaaaa", " abababab", "ababababab"}, -20, tg::ShotPath::End::Target, 0},
-        GuideCase{"OffTheRightWall", {"aaaaaaaaaa", " abababab", "ababababab", " abababab"}, 50, tg::ShotPath::End::Target, 1},
-        GuideCase{"OffTheLeftWall", {"aaaaaaaaaa", " abababab", "ababababab", " abababab"}, -47, tg::ShotPath::End::Target, 1},
+        GuideCase{
+            "SlantingLeft", {"aaaaaaaaaa", " abababab", "ababababab"}, -20, tg::ShotPath::End::Target, 0},
+        GuideCase{"OffTheRightWall",
+                  {"aaaaaaaaaa", " abababab", "ababababab", " abababab"},
+                  50,
+                  tg::ShotPath::End::Target,
+                  1},
+        GuideCase{"OffTheLeftWall",
+                  {"aaaaaaaaaa", " abababab", "ababababab", " abababab"},
+                  -47,
+                  tg::ShotPath::End::Target,
+                  1},
         GuideCase{"UpAGapToTheCeiling", {"aaa.......", "a........", "a"}, 12, tg::ShotPath::End::Ceiling, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -53,26 +53,64 @@ TEST_P(ShotPaths, EndWhereTheShotFirstTouches) {
 // 45 degrees to the right meets the right wall at x = 95 (its face less the radius) after 45 up.
 INSTANTIATE_TEST_SUITE_P(
     All, ShotPaths,
-    ::testing::Values(
-        PathCase{"StraightUpToTheNearerOfTwo", room({{{50, 150}, 5}, {{50, 100}, 5}}), 0, ShotPath::End::Target,
-                 1, 0, {50, 90}},
-        PathCase{"ATargetOffToTheSideIsPassed", room({{{70, 100}, 5}}), 0, ShotPath::End::Ceiling, -1, 0,
-                 {50, 195}},
-        PathCase{"GrazingCountsAsTouching", room({{{60, 100}, 5}}), 0, ShotPath::End::Target, 0, 0, {50, 100}},
-        // Back along (-1, 1): at (95 - s, 45 + s) it comes within 10 of (50, 95) for s = (95 - sqrt 175) / 2.
-        PathCase{"OffTheRightWallOnceToATarget", room({{{50, 95}, 5}}), 45, ShotPath::End::Target, 0, 1,
-                 {95 - (95 - std::sqrt(175.0f)) / 2, 45 + (95 - std::sqrt(175.0f)) / 2}},
-        PathCase{"OffTheLeftWallToTheCeiling", room({}), -20, ShotPath::End::Ceiling, -1, 1,
-                 {5 + (195 - 45 / std::tan(20 * 3.14159265f / 180)) * std::tan(20 * 3.14159265f / 180), 195}},
-        PathCase{"TheSecondWallEndsIt", room({}, false), 60, ShotPath::End::Wall, -1, 1,
-                 {5, (45 + 90) / std::tan(60 * 3.14159265f / 180)}},
-        PathCase{"NothingAheadLeavesTheBox",
-                 [] {
-                     ShotField f = room({{{50, -50}, 5}}, false);
-                     f.walls = false;
-                     return f;
-                 }(),
-                 0, ShotPath::End::Away, -1, 0, {50, 210}}),
+    ::testing::
+        Values(PathCase{"StraightUpToTheNearerOfTwo",
+                        room({{{50, 150}, 5}, {{50, 100}, 5}}),
+                        0,
+                        ShotPath::End::Target,
+                        1,
+                        0,
+                        {50, 90}},
+               PathCase{"ATargetOffToTheSideIsPassed",
+                        room({{{70, 100}, 5}}),
+                        0,
+                        ShotPath::End::Ceiling,
+                        -1,
+                        0,
+                        {50, 195}},
+               PathCase{"GrazingCountsAsTouching",
+                        room({{{60, 100}, 5}}),
+                        0,
+                        ShotPath::End::Target,
+                        0,
+                        0,
+                        {50, 100}},
+               // Back along (-1, 1): at (95 - s, 45 + s) it comes within 10 of (50, 95) for s = (95 - sqrt
+               // 175) / 2.
+               PathCase{"OffTheRightWallOnceToATarget",
+                        room({{{50, 95}, 5}}),
+                        45,
+                        ShotPath::End::Target,
+                        0,
+                        1,
+                        {95 - (95 - std::sqrt(175.0f)) / 2, 45 + (95 - std::sqrt(175.0f)) / 2}},
+               PathCase{"OffTheLeftWallToTheCeiling",
+                        room({}),
+                        -20,
+                        ShotPath::End::Ceiling,
+                        -1,
+                        1,
+                        {5 + (195 - 45 / std::tan(20 * 3.14159265f / 180)) * std::tan(20 * 3.14159265f / 180),
+                         195}},
+               PathCase{"TheSecondWallEndsIt",
+                        room({}, false),
+                        60,
+                        ShotPath::End::Wall,
+                        -1,
+                        1,
+                        {5, (45 + 90) / std::tan(60 * 3.14159265f / 180)}},
+               PathCase{
+                   "NothingAheadLeavesTheBox",
+                   [] {
+                       ShotField f = room({{{50, -50}, 5}}, false);
+                       f.walls = false;
+                       return f;
+                   }(),
+                   0,
+                   ShotPath::End::Away,
+                   -1,
+                   0,
+                   {50, 210}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShotPath, AShotStartingOnATargetTouchesItAtOnce) {
