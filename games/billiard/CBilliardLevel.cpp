@@ -125,15 +125,15 @@ bool CBilliardLevel::buildGame() {
     // A tap turns the cue toward it; a drag turns it finely, by how far the finger goes across the aim.
     touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
         if (isGameOver() || m_bMoving) return false;
-        m_drag = AimDrag{t->getLocation(), t->getLocation(), false};
+        drag_ = AimDrag{t->getLocation(), t->getLocation(), false};
         return true;
     };
     touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { dragAim(t->getLocation()); };
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
         if (!dragAim(t->getLocation())) RotateQiuGan(t->getLocation());
-        m_drag.reset();
+        drag_.reset();
     };
-    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { m_drag.reset(); };
+    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { drag_.reset(); };
     addGameListener(std::move(touches));
 
     // The space bar held charges as the shoot button does; its release arrives through gameKey.
@@ -255,14 +255,14 @@ void CBilliardLevel::RotateQiuGan(const eng::Vec2& point) {
 }
 
 bool CBilliardLevel::dragAim(const eng::Vec2& point) {
-    if (!m_drag) return false;
-    const eng::Vec2 moved = point - m_drag->start;
-    if (!m_drag->dragging && moved.length() < kDragSlop) return false;
-    if (!m_drag->dragging) m_drag->last = m_drag->start;
-    m_drag->dragging = true;
+    if (!drag_) return false;
+    const eng::Vec2 moved = point - drag_->start;
+    if (!drag_->dragging && moved.length() < kDragSlop) return false;
+    if (!drag_->dragging) drag_->last = drag_->start;
+    drag_->dragging = true;
     // Across the aim to its right turns it clockwise.
-    const eng::Vec2 step = point - m_drag->last;
-    m_drag->last = point;
+    const eng::Vec2 step = point - drag_->last;
+    drag_->last = point;
     const eng::Vec2 d = aimDirection(m_fAngle);
     const float across = step.x * d.y - step.y * d.x;
     if (across != 0) aimAt(m_fAngle + across * kDragDegreesPerUnit);

@@ -121,7 +121,7 @@ private:
         eng::Vec2 start, last;
         bool dragging = false;
     };
-    std::optional<AimDrag> m_drag; // the finger on the table
+    std::optional<AimDrag> drag_; // the finger on the table
 
     eng::Sprite* m_pTable = nullptr;
     eng::Sprite* m_pCueBall = nullptr; // bai_qiu: white ball

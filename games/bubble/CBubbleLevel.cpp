@@ -195,7 +195,7 @@ bool CBubbleLevel::buildGame() {
 
     buildShooter();
     CreateBianK();
-    m_guide.attach(this, kGuideZ);
+    guide_.attach(this, kGuideZ);
 
     auto touches = eng::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
@@ -204,7 +204,7 @@ bool CBubbleLevel::buildGame() {
     };
     touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { touchMoved(convertTouchToNodeSpace(t)); };
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { touchEnded(convertTouchToNodeSpace(t)); };
-    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { m_guide.setHeld(false); };
+    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { guide_.setHeld(false); };
     addGameListener(std::move(touches));
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     auto contacts = eng::EventListenerPhysicsContact::create();
@@ -217,8 +217,8 @@ bool CBubbleLevel::buildGame() {
 void CBubbleLevel::buildShooter() {
     auto* shooter = eng::Sprite::create(kShooterPicture);
     const eng::Size ss = shooter->getContentSize();
-    m_vShooterAt = {g_viewSize.width / 2, ss.height / 2 + 15};
-    shooter->setPosition(m_vShooterAt);
+    shooterAt_ = {g_viewSize.width / 2, ss.height / 2 + 15};
+    shooter->setPosition(shooterAt_);
     addChild(shooter, kShooterZ, kShooterTag);
     shooter->setName(kShooterName);
 
@@ -316,12 +316,12 @@ ShotPath CBubbleLevel::aimPath() const {
     // From where the shot is made: the current bubble's place with the shooter back at rest.
     const eng::Size ss = shooter->getContentSize();
     const ShotPoint start =
-        launchPoint({m_vShooterAt.x, m_vShooterAt.y},
+        launchPoint({shooterAt_.x, shooterAt_.y},
                     {m_vCurrentPos.x - ss.width / 2, m_vCurrentPos.y - ss.height / 2}, m_shooter.aim);
     return traceShot(start, m_shooter.aim, shotField());
 }
 
-void CBubbleLevel::gamePaused() { m_guide.setHeld(false); }
+void CBubbleLevel::gamePaused() { guide_.setHeld(false); }
 
 // --- touches ---
 
@@ -337,7 +337,7 @@ bool CBubbleLevel::touchBegan(const eng::Vec2& p) {
     if (!isPlaying()) return false;
     const bool aiming = !onShooter(p);
     if (aiming) aimAt(p);
-    m_guide.setHeld(aiming);
+    guide_.setHeld(aiming);
     return true;
 }
 
@@ -346,7 +346,7 @@ void CBubbleLevel::touchMoved(const eng::Vec2& p) {
 }
 
 void CBubbleLevel::touchEnded(const eng::Vec2& p) {
-    m_guide.setHeld(false);
+    guide_.setHeld(false);
     if (!isPlaying() || m_shooter.busy) return;
     if (onShooter(p))
         swapBubbles();
@@ -428,7 +428,7 @@ bool CBubbleLevel::fire() {
     shooter->addChild(fresh, kInShooterBackZ, kNextName);
 
     m_shooter.busy = true;
-    m_guide.shotFired(m_shooter.aim);
+    guide_.shotFired(m_shooter.aim);
     current->setName(kShotName);
     next->setName(kCurrentName);
     // Reloaded 0.16 s after the release, whatever earlier shots do.
@@ -647,7 +647,7 @@ void CBubbleLevel::gameTick(float dt) {
         if (eng::Node* shooter = shooterNode()) shooter->setRotation(m_shooter.aim);
     }
     keepNextBeside();
-    m_guide.update(
+    guide_.update(
         dt, m_shooter.aim, [this] { return aimPath(); }, m_fBubbleRadius * kBubbleScale);
     const bool shotFlying = getChildByName(kShotName) != nullptr;
     if (m_rowTimer.tick(dt, m_grid.empty(), shotFlying)) insertRow();

@@ -74,7 +74,7 @@ public:
     // What a shot meets on its way (walls, ceiling, resting bubbles), and where one fired now would go.
     ShotField shotField() const;
     ShotPath aimPath() const;
-    const AimGuide& aimGuide() const { return m_guide; }
+    const AimGuide& aimGuide() const { return guide_; }
 
     // --- play ---
     // A touch in layer coordinates.
@@ -135,8 +135,8 @@ private:
     std::map<eng::Sprite*, eng::MotionStreak*> m_mapTuoWei; // flying shot -> its trail
     std::vector<eng::Sprite*> m_vLeaving;                   // bursting or falling, still on the layer
     eng::Vec2 m_vCurrentPos;                                // in the shooter
-    eng::Vec2 m_vShooterAt;                                 // where the shooter rests
-    AimGuide m_guide;
+    eng::Vec2 shooterAt_;                                   // where the shooter rests
+    AimGuide guide_;
     float m_fBubbleRadius = 0; // body radius, before the scale
 };
 

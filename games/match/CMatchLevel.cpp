@@ -410,23 +410,23 @@ void CMatchLevel::gameKey(int keyCode) {
 }
 
 void CMatchLevel::gameTick(float dt) {
-    if (m_hint) return;
+    if (hint_) return;
     if (!settled()) {
-        m_fIdle = 0;
+        idleSeconds_ = 0;
         return;
     }
-    m_fIdle += dt;
-    if (m_fIdle >= kHintAfterSeconds) showHint();
+    idleSeconds_ += dt;
+    if (idleSeconds_ >= kHintAfterSeconds) showHint();
 }
 
 void CMatchLevel::showHint() {
     // A board without a move gets its colour bomb (the move test's rescue), which shows itself: no hint.
-    m_hint = m_model.findMove();
-    if (!m_hint) {
-        m_fIdle = 0;
+    hint_ = m_model.findMove();
+    if (!hint_) {
+        idleSeconds_ = 0;
         return;
     }
-    for (int cell : {m_hint->first, m_hint->second}) {
+    for (int cell : {hint_->first, hint_->second}) {
         eng::Sprite* sprite = candySprite(m_model.cell(cell).candy);
         if (!sprite) continue;
         const float base = sprite->getScale();
@@ -439,15 +439,15 @@ void CMatchLevel::showHint() {
 }
 
 void CMatchLevel::stopHint() {
-    m_fIdle = 0;
-    if (!m_hint) return;
-    for (int cell : {m_hint->first, m_hint->second}) {
+    idleSeconds_ = 0;
+    if (!hint_) return;
+    for (int cell : {hint_->first, hint_->second}) {
         eng::Sprite* sprite = candySprite(m_model.cell(cell).candy);
         if (!sprite || !sprite->getActionByTag(kHintTag)) continue;
         sprite->stopAllActionsByTag(kHintTag);
         sprite->setScale(m_model.kind(cell) < 0 ? 1.0f : m_fCandyScale);
     }
-    m_hint.reset();
+    hint_.reset();
 }
 
 bool CMatchLevel::applyMove(std::string_view text) {

@@ -66,7 +66,7 @@ public:
     // swap pending.
     bool settled() const;
     // The swap whose two candies pulse as a hint, if one does.
-    const std::optional<std::pair<int, int>>& hint() const { return m_hint; }
+    const std::optional<std::pair<int, int>>& hint() const { return hint_; }
 
 protected:
     // The kind of the candy that drops into `cell` at the start: a random one of the pictures in play
@@ -106,8 +106,8 @@ private:
     eng::Vec2 m_boardCentre;
     std::unique_ptr<StarBurstPool> m_bursts;
     BoardCursor m_cursor{candy::kColumns, candy::kRows, 3, 4}; // keyboard play: Enter or Space taps its cell
-    float m_fIdle = 0;                                         // seconds at rest without a touch or a key
-    std::optional<std::pair<int, int>> m_hint;
+    float idleSeconds_ = 0;                                    // seconds at rest without a touch or a key
+    std::optional<std::pair<int, int>> hint_;
 };
 
 } // namespace tg

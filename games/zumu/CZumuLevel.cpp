@@ -107,7 +107,7 @@ bool CZumuLevel::buildGame() {
     touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
         touchEnded(convertToNodeSpace(t->getLocation()));
     };
-    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { m_guide.setHeld(false); };
+    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { guide_.setHeld(false); };
     addGameListener(std::move(touches));
 
     if (read.points.empty()) {
@@ -121,8 +121,8 @@ bool CZumuLevel::buildGame() {
     m_chain = std::make_unique<ZumuChain>(static_cast<int>(m_track.size()), &drawBelow, score());
 
     auto* shooter = eng::Sprite::create(kShooterPicture);
-    m_vShooterAt = {g_vStart.x + g_designSize.width / 2, g_vStart.y + kShooterHeight};
-    shooter->setPosition(m_vShooterAt);
+    shooterAt_ = {g_vStart.x + g_designSize.width / 2, g_vStart.y + kShooterHeight};
+    shooter->setPosition(shooterAt_);
     addChild(shooter, 1, kShooterName);
     for (auto [name, x] : {std::pair{"eyeL", 30.0f}, std::pair{"eyeR", 60.0f}}) {
         auto* eye = eng::Sprite::create(kEyePicture);
@@ -135,7 +135,7 @@ bool CZumuLevel::buildGame() {
     CreateBianK();
     ConvertPoint();
     layChain();
-    m_guide.attach(this, kGuideZ);
+    guide_.attach(this, kGuideZ);
 
     auto contacts = eng::EventListenerPhysicsContact::create();
     contacts->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
@@ -182,7 +182,7 @@ eng::Sprite* CZumuLevel::makeMarble(int colour, float scale, int category, int c
     marble->setScale(scale);
     marble->setTag(colour);
     marble->setPhysicsBody(marbleBody(marble->getContentSize().width, category, contactTest));
-    m_fMarbleRadius = std::max(1.0f, marble->getContentSize().width / 2 - 4); // as its body's
+    marbleRadius_ = std::max(1.0f, marble->getContentSize().width / 2 - 4); // as its body's
     return marble;
 }
 
@@ -283,8 +283,8 @@ void CZumuLevel::syncMarbles() {
 void CZumuLevel::updateAids(float dt) {
     if (!m_chain || !isPlaying()) return;
     keepNextBeside();
-    m_guide.update(
-        dt, m_shooter.aim, [this] { return aimPath(); }, m_fMarbleRadius);
+    guide_.update(
+        dt, m_shooter.aim, [this] { return aimPath(); }, marbleRadius_);
 }
 
 void CZumuLevel::gameTick(float dt) {
@@ -330,13 +330,13 @@ void CZumuLevel::keepNextBeside() {
 
 ShotField CZumuLevel::shotField() const {
     ShotField f;
-    f.shotRadius = m_fMarbleRadius;
+    f.shotRadius = marbleRadius_;
     f.targets.reserve(m_mapZuma.size());
     for (const auto& [id, marble] : m_mapZuma) {
         const eng::PhysicsBody* body = marble->getPhysicsBody();
         if (!body || body->getShapes().empty()) continue; // going: it stops nothing
         f.targets.push_back(
-            {{marble->getPositionX(), marble->getPositionY()}, m_fMarbleRadius * marble->getScale()});
+            {{marble->getPositionX(), marble->getPositionY()}, marbleRadius_ * marble->getScale()});
     }
     // A shot that meets nothing leaves the screen.
     f.maxX = g_viewSize.width;
@@ -348,12 +348,12 @@ ShotPath CZumuLevel::aimPath() const {
     eng::Node* shooter = shooterNode();
     if (!shooter) return {};
     // From where the shot is made: the loaded marble's place at the top edge, the shooter back at rest.
-    const ShotPoint start = launchPoint({m_vShooterAt.x, m_vShooterAt.y},
-                                        {0, shooter->getContentSize().height / 2}, m_shooter.aim);
+    const ShotPoint start =
+        launchPoint({shooterAt_.x, shooterAt_.y}, {0, shooter->getContentSize().height / 2}, m_shooter.aim);
     return traceShot(start, m_shooter.aim, shotField());
 }
 
-void CZumuLevel::gamePaused() { m_guide.setHeld(false); }
+void CZumuLevel::gamePaused() { guide_.setHeld(false); }
 
 void CZumuLevel::setAim(float degrees) {
     m_shooter.aim = degrees;
@@ -385,7 +385,7 @@ void CZumuLevel::aimAt(const eng::Vec2& p) {
 void CZumuLevel::touchBegan(const eng::Vec2& p) {
     if (!isPlaying()) return;
     aimAt(p);
-    m_guide.setHeld(!onShooter(p));
+    guide_.setHeld(!onShooter(p));
 }
 
 void CZumuLevel::touchMoved(const eng::Vec2& p) {
@@ -393,7 +393,7 @@ void CZumuLevel::touchMoved(const eng::Vec2& p) {
 }
 
 void CZumuLevel::touchEnded(const eng::Vec2& p) {
-    m_guide.setHeld(false);
+    guide_.setHeld(false);
     eng::Node* s = shooterNode();
     if (!isPlaying() || !s || m_shooter.busy) return;
     if (onShooter(p)) {
@@ -450,7 +450,7 @@ bool CZumuLevel::fire() {
     shooter->addChild(fresh, -1, kNextName);
 
     m_shooter.busy = true;
-    m_guide.shotFired(m_shooter.aim);
+    guide_.shotFired(m_shooter.aim);
     next->setName(kLoadedName);
     next->runAction(eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
                                           eng::CallFunc::create([shooter, next, loadedAt] {

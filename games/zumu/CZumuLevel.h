@@ -68,7 +68,7 @@ public:
     // What a shot meets on its way (the chain as it stands now), and where one fired now would go.
     ShotField shotField() const;
     ShotPath aimPath() const;
-    const AimGuide& aimGuide() const { return m_guide; }
+    const AimGuide& aimGuide() const { return guide_; }
 
     void UpdateFaShe(float dt); // "launch": the push while a slot opens
     void UpdateDes(float dt);   // "destroy": the pull-back while a gap closes
@@ -130,9 +130,9 @@ private:
     std::map<eng::Node*, eng::MotionStreak*> m_mapTuoWei; // flying shot -> its trail
     StarBurstPool m_bursts;
     ZumuShooter m_shooter;
-    eng::Vec2 m_vShooterAt; // where the shooter rests
-    float m_fMarbleRadius = 0;
-    AimGuide m_guide;
+    eng::Vec2 shooterAt_; // where the shooter rests
+    float marbleRadius_ = 0;
+    AimGuide guide_;
 };
 
 } // namespace tg
