@@ -2,7 +2,8 @@
 """The include graph keeps its layers.
 
 - The tree: engine <- app <- ui <- games <- root <- host (a folder includes only folders to its left, and
-  itself); no game includes another game, except the boards they share (games/candy).
+  itself); no game includes another game, except the folders two games share (games/candy for Match and
+  Line, games/shooter for Bubble and Zumu).
 - engine/: its folders are layers, bottom first (ENGINE_ORDER); a file includes only its own folder and
   the ones below. The few includes that still run back up are listed in KNOWN_BACK_INCLUDES with why; a
   new one fails, and so does a listed one that has gone (take it off the list).
@@ -16,7 +17,7 @@ import sys
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 
 TREE_ORDER = ["engine", "app", "ui", "games", "root", "host"]
-SHARED_GAME_FOLDERS = {"candy"}
+SHARED_GAME_FOLDERS = {"candy", "shooter"}
 ENGINE_ORDER = ["core", "actions", "events", "nodes", "render", "physics", "transitions", "widgets", "audio",
                 "platform"]
 # file -> the higher engine headers it still includes, and why they are left for now.
