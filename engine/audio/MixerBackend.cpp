@@ -58,6 +58,10 @@ MixerBackend::Music* MixerBackend::music(const std::string& file) {
     if (!open_ || failed_.count(file)) return nullptr;
     auto it = musics_.find(file);
     if (it != musics_.end()) return &it->second;
+    if (!FileUtils::getInstance().isFileExist(file)) {
+        missing(file, "music");
+        return nullptr;
+    }
     Music m;
     m.bytes = FileUtils::getInstance().getDataFromFile(file);
     if (m.bytes.empty()) {
@@ -76,6 +80,10 @@ Mix_Chunk* MixerBackend::chunk(const std::string& file) {
     if (!open_ || failed_.count(file)) return nullptr;
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
+    if (!FileUtils::getInstance().isFileExist(file)) {
+        missing(file, "effect");
+        return nullptr;
+    }
     std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(file);
     if (bytes.empty()) {
         missing(file, "effect");

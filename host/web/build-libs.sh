@@ -17,7 +17,7 @@ packages=(libsdl2=2.26.5+dfsg-1 libsdl2-image=2.6.3+dfsg-1 libsdl2-ttf=2.20.1+df
 here=$(cd "$(dirname "$0")" && pwd)
 # Size first: a phone fetches the program over its link. Link-time optimisation goes through to our code.
 opt=(-Oz -flto)
-stamp="${packages[*]} build-libs 2 $(cksum <"$here/ftmodule.h")"
+stamp="${packages[*]} build-libs 3 $(cksum <"$here/ftmodule.h")"
 if [[ -f $prefix/.stamp && "$(cat "$prefix/.stamp")" == "$stamp" ]]; then
     echo "web libraries: cached in $prefix"
     exit 0
@@ -71,7 +71,9 @@ for dir in . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi
     for f in "$sdl/src/$dir"/*.c; do sdl_files+=("$f"); done
 done
 sdl_files+=("$sdl/src/joystick/controller_type.c")
-# We draw with GL ourselves: SDL's own 2D renderer stays out.
+# We draw with GL ourselves: SDL's own 2D renderer stays out. SDL's own text conversions (UTF-8, -16, -32)
+# are all we need, not the C library's iconv with its tables of every legacy encoding (150 KB).
+sed -i '/#define HAVE_ICONV/d' "$sdl/include/SDL_config_emscripten.h"
 compile_lib SDL2 -I"$sdl/include" -I"$sdl/src" -DSDL_RENDER_DISABLED=1 -Wno-everything -- "${sdl_files[@]}"
 cp "$sdl"/include/*.h "$prefix/include/SDL2/"
 

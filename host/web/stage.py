@@ -1,5 +1,6 @@
-"""Puts the page around the built program: copies host/web/page into site/, draws the icons, cuts the asset
-folder into packs (host/web/packs.txt), one file a pack and density, writes the compressed siblings
+"""Puts the page around the built program: copies host/web/page into site/ (page.js inside index.html),
+draws the icons, cuts the asset folder into packs (host/web/packs.txt), one file a pack and density,
+writes the compressed siblings
 (NAME.br, NAME.gz) of every file they make smaller, and names the service worker's cache after a hash of
 every file it keeps, so a new build replaces the old files together.
 
@@ -223,38 +224,45 @@ def main():
         os.replace(symbols, os.path.join(os.path.dirname(os.path.abspath(args.site)), "tengames.js.symbols"))
     table = read_table(args.packs)
     packs = write_packs(args, table, args.site)
+    # index.html, page.js and sw.js are filled in here; page.js goes inside index.html (one request less
+    # before the first frame).
+    filled = ("index.html", "page.js", "sw.js")
     templates = {}
     for name in sorted(os.listdir(args.page)):
         src = os.path.join(args.page, name)
-        if name in ("sw.js", "page.js"):
+        if name in filled:
             with open(src) as f:
                 templates[name] = f.read()
             continue
         shutil.copyfile(src, os.path.join(args.site, name))
-    if set(templates) != {"sw.js", "page.js"}:
-        fail("the page needs its sw.js and page.js")
+    if set(templates) != set(filled):
+        fail("the page needs its %s" % ", ".join(filled))
+    stale = os.path.join(args.site, "page.js")
+    if os.path.exists(stale):
+        os.remove(stale)
     icons = web_icons.write_icons(args.rsvg, os.path.join(args.work, "web-icons"), os.path.join(args.site, "icons"))
 
     # The page's table of the build: the program's size (for the progress bar) and every pack.
     wasm_bytes = os.path.getsize(os.path.join(args.site, "tengames.wasm"))
     pack_urls = sorted(url for p in packs.values() for url, _ in p["files"].values())
+    copied = sorted(set(os.listdir(args.page)) - set(filled))
+    shell = ["index.html"] + copied + BUILT + icons
     digest = hashlib.sha256()
-    shell = sorted(set(os.listdir(args.page)) - {"sw.js"}) + BUILT + icons
-
-    def add(name, data):
-        digest.update(name.encode() + b"\0" + data)
-
-    for name in shell + pack_urls:
-        if name == "page.js":
-            continue
+    for name in copied + BUILT + icons + pack_urls:
         with open(os.path.join(args.site, name), "rb") as f:
-            add(name, f.read())
-    add("page.js", templates["page.js"].encode())
+            digest.update(name.encode() + b"\0" + f.read())
+    for name in filled:
+        digest.update(name.encode() + b"\0" + templates[name].encode())
     version = digest.hexdigest()[:16]
     site = {"version": version, "wasmBytes": wasm_bytes, "packs": packs}
     page = templates["page.js"].replace("@SITE@", json.dumps(site, sort_keys=True, separators=(",", ":")))
-    with open(os.path.join(args.site, "page.js"), "w") as f:
-        f.write(page)
+    if "</script" in page:
+        fail("page.js cannot go inside index.html: it holds </script")
+    marker = '<script src="page.js"></script>'
+    if marker not in templates["index.html"]:
+        fail("index.html has no %s" % marker)
+    with open(os.path.join(args.site, "index.html"), "w") as f:
+        f.write(templates["index.html"].replace(marker, "<script>\n" + page + "</script>"))
     worker = (templates["sw.js"].replace("@VERSION@", version).replace("@SHELL@", json.dumps(["./"] + shell))
               .replace("@PACKS@", json.dumps(pack_urls)))
     with open(os.path.join(args.site, "sw.js"), "w") as f:

@@ -134,6 +134,28 @@ TEST_F(BackgroundTest, ATileOpensItsGameOnlyOnceItsPackIsThere) {
     EXPECT_TRUE(waitFor("CSnakeLevel"));
 }
 
+TEST_F(BackgroundTest, TheMenusExitDialogWaitsForItsPictures) {
+    std::vector<std::string> asked;
+    eng::AssetPacks::getInstance().setFetcher([&](const std::string& pack) { asked.push_back(pack); });
+    boot();
+    h->key(tg::kBackKeyCode);
+    h->advance(0.5f);
+    EXPECT_EQ(asked, std::vector<std::string>{tg::kDialogPack});
+    EXPECT_FALSE(layer()->getChildByTag(tg::kPopTag)) << "no dialog without its pictures";
+    eng::AssetPacks::getInstance().arrived(tg::kDialogPack);
+    h->advance(0.5f);
+    EXPECT_TRUE(layer()->getChildByTag(tg::kPopTag));
+
+    h->key(tg::kBackKeyCode); // closes it
+    h->advance(0.5f);
+    eng::AssetPacks::getInstance().setFetcher([&](const std::string& pack) { asked.push_back(pack); });
+    h->key(tg::kBackKeyCode);
+    h->key(tg::kBackKeyCode); // changed its mind before the pictures came
+    eng::AssetPacks::getInstance().arrived(tg::kDialogPack);
+    h->advance(0.5f);
+    EXPECT_FALSE(layer()->getChildByTag(tg::kPopTag));
+}
+
 TEST_F(BackgroundTest, APackGivenUpLeavesTheSelectFreeAndATapAsksAgain) {
     std::vector<std::string> asked;
     eng::AssetPacks::getInstance().setFetcher([&](const std::string& pack) { asked.push_back(pack); });

@@ -77,7 +77,7 @@
   const kept = new Map(); // url -> bytes, where the browser offers no cache to the page
   function fromCache(url) {
     if (!self.caches) return Promise.resolve(kept.has(url) ? new Response(kept.get(url)) : null);
-    return caches.open(CACHE).then((c) => c.match(url)).catch(() => null);
+    return caches.open(CACHE).then((c) => c.match(url, { ignoreVary: true })).catch(() => null);
   }
   function keep(url, response) {
     if (!self.caches) return response.clone().arrayBuffer().then((b) => { kept.set(url, b); });
@@ -103,9 +103,11 @@
     return new Response(body, { headers: { "Content-Type": type || response.headers.get("Content-Type") || "" } });
   }
 
-  // The file as a response, from this build's cache or the network (then kept), its bytes counted.
-  function open(url, onBytes, signal, type) {
-    return fromCache(url).then((hit) => {
+  // The file as a response, from this build's cache or the network (then kept), its bytes counted. The
+  // first load asks the network (or the service worker) straight away: the page's cache is empty on a
+  // first visit, and opening it can take a while there.
+  function open(url, onBytes, signal, type, first) {
+    return (first ? Promise.resolve(null) : fromCache(url)).then((hit) => {
       if (hit) return counted(hit, onBytes, type);
       return fetch(url, { signal }).then((response) => {
         if (!response.ok) throw Object.assign(new Error("HTTP " + response.status), { status: response.status });
@@ -211,8 +213,10 @@
   // Once the menu shows and nothing else is fetched: the music, then every game's packs into the cache,
   // one at a time, so that a minute later every game plays offline.
   let backgroundTimer = 0;
+  // Packs the program is told of as soon as they are in its files.
+  const ANNOUNCED = ["dialog", "music"];
   function backgroundQueue() {
-    const queue = ["music"];
+    const queue = ANNOUNCED.slice();
     // prefetch=0 (for measuring and testing a tile that waits): the games' packs only when wanted.
     if (params.get("prefetch") !== "0")
       for (const name of Object.keys(SITE.packs)) if (/^[A-Z]/.test(name)) queue.push(...closure(name));
@@ -235,13 +239,13 @@
     const file = packFile(name);
     const controller = new AbortController();
     background = { name, controller };
-    const music = name === "music";
+    const announce = ANNOUNCED.includes(name);
     const job = !file ? Promise.resolve()
-      : music ? bringIn(name)
+      : announce ? bringIn(name)
       : fromCache(file.url).then((hit) => hit || open(file.url, null, controller.signal));
     job.then(() => {
       warmed.add(name);
-      if (music) Module._tg_web_pack_ready("music");
+      if (announce) Module._tg_web_pack_ready(name);
       background = null;
       runBackground();
     }, (err) => {
@@ -276,15 +280,14 @@
   // Compiled while it streams, beside the fetch of the script and the core pack.
   const program = started.then(() => persist(() => {
     firstBytes = 0;
-    return open("tengames.wasm", countFirst, undefined, "application/wasm").then((response) =>
+    return open("tengames.wasm", countFirst, undefined, "application/wasm", true).then((response) =>
       WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
                                    : response.arrayBuffer().then((b) => WebAssembly.compile(b)));
   }, false));
-  const corePack = started.then(() => core ? persist(() => open(core.url, countFirst).then((r) => r.arrayBuffer()), false)
+  const corePack = started.then(() => core ? persist(() => open(core.url, countFirst, undefined, undefined, true)
+                                                             .then((r) => r.arrayBuffer()), false)
                                            : null);
 
-  let webgl = null;
-  try { webgl = document.createElement("canvas").getContext("webgl"); } catch (e) { webgl = null; }
 
   // Copies of the store into the database, one at a time; a save during a copy asks for one more.
   let syncing = false;
@@ -338,6 +341,8 @@
       }, (err) => failHard("The games' files are damaged: " + err));
     }],
     onAbort: (what) => failHard("The games stopped: " + what),
+    // For the figures: when the program was ready to run its main (the downloads and compiling done).
+    onRuntimeInitialized: () => performance.mark("tg-runtime"),
     tgSeed: () => {
       const seed = Number(params.get("seed"));
       return Number.isInteger(seed) && seed >= 0 ? seed : Date.now() % 4294967296;
@@ -383,7 +388,13 @@
       document.body.appendChild(again);
     });
   };
-  if (!webgl) failHard("This browser cannot show the games: WebGL is turned off or missing.");
+  // After the downloads have started: making a context can take a while.
+  setTimeout(() => {
+    let webgl = null;
+    try { webgl = document.createElement("canvas").getContext("webgl"); } catch (e) { webgl = null; }
+    if (!webgl) failHard("This browser cannot show the games: WebGL is turned off or missing.");
+    else if (webgl.getExtension("WEBGL_lose_context")) webgl.getExtension("WEBGL_lose_context").loseContext();
+  }, 0);
 
   // --- The page hidden: silent at once, the game paused --------------------------------------------
 

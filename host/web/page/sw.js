@@ -9,7 +9,7 @@ const PACKS = @PACKS@;
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) =>
     cache.addAll(SHELL).then(() => Promise.all(PACKS.map((url) =>
-      caches.match(url).then((hit) => hit && cache.put(url, hit)))))));
+      caches.match(url, { ignoreVary: true }).then((hit) => hit && cache.put(url, hit)))))));
 });
 
 // The page asks at its start, before it loads anything of the old build.
@@ -32,6 +32,6 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith(
     caches.open(CACHE)
-      .then((cache) => cache.match(request, { ignoreSearch: true }))
+      .then((cache) => cache.match(request, { ignoreSearch: true, ignoreVary: true }))
       .then((hit) => hit || fetch(request)));
 });
