@@ -17,7 +17,7 @@ packages=(libsdl2=2.26.5+dfsg-1 libsdl2-image=2.6.3+dfsg-1 libsdl2-ttf=2.20.1+df
 here=$(cd "$(dirname "$0")" && pwd)
 # Size first: a phone fetches the program over its link. Link-time optimisation goes through to our code.
 opt=(-Oz -flto)
-stamp="${packages[*]} build-libs 3 $(cksum <"$here/ftmodule.h")"
+stamp="${packages[*]} build-libs 3 $(cksum <"$here/ftmodule.inc")"
 if [[ -f $prefix/.stamp && "$(cat "$prefix/.stamp")" == "$stamp" ]]; then
     echo "web libraries: cached in $prefix"
     exit 0
@@ -79,7 +79,7 @@ cp "$sdl"/include/*.h "$prefix/include/SDL2/"
 
 echo "web libraries: freetype"
 ft=$src/freetype-2.12.1+dfsg
-cp "$here/ftmodule.h" "$ft/include/freetype/config/ftmodule.h"
+cp "$here/ftmodule.inc" "$ft/include/freetype/config/ftmodule.h"
 emcmake cmake -S "$ft" -B "$obj/freetype-build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_C_FLAGS="${opt[*]}" \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \

@@ -107,6 +107,7 @@ class Browser:
                 args = msg["params"].get("args", [])
                 text = " ".join(str(a.get("value", a.get("description", ""))) for a in args)
                 self.console.append((msg["params"].get("type", "log"), text))
+
             if msg.get("id") == mine:
                 if "error" in msg:
                     raise RuntimeError("%s: %s" % (method, msg["error"].get("message")))

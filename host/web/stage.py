@@ -15,11 +15,13 @@ import gzip
 import hashlib
 import io
 import json
+import logging
 import os
 import re
 import shutil
 import struct
 import sys
+import zlib
 
 try:
     import brotli  # Debian's python3-brotli
@@ -120,7 +122,8 @@ def subset_font(data):
     except ImportError:
         print("stage.py: no fontTools (python3-fonttools): the font goes whole", file=sys.stderr)
         return data
-    font = TTFont(io.BytesIO(data))
+    logging.getLogger("fontTools").setLevel(logging.ERROR)  # it names each table it leaves out
+    font = TTFont(io.BytesIO(data), recalcTimestamp=False)  # the same bytes every time
     options = subset.Options()
     options.layout_features = ["*"]
     options.name_IDs = ["*"]
@@ -190,6 +193,9 @@ def compress_siblings(site):
                 continue
             with open(path, "rb") as f:
                 data = f.read()
+            # A quick look first: packs of pictures and sounds are not worth the slow squeeze.
+            if len(zlib.compress(data, 1)) > MIN_SAVING * len(data):
+                continue
             kinds = [(".gz", lambda d: gzip.compress(d, 9, mtime=0))]
             if brotli is not None:
                 kinds.append((".br", lambda d: brotli.compress(d, quality=11)))

@@ -13,6 +13,8 @@ usage: browser_test.py --site build-web/site --app build/tengames
 """
 
 import argparse
+import functools
+import http.server
 import json
 import os
 import subprocess
@@ -117,6 +119,29 @@ def expect_same(what, shot, reference, rect, other=None):
     print("ok: %s (difference %.1f)" % (what, d))
 
 
+class Gate:
+    """The test's hand on the server (which the service worker's fetches reach as well): a request whose
+    path holds `hold` waits until released; one whose path holds `fail` gets a server error."""
+
+    def __init__(self):
+        self.hold = self.fail = None
+        self.held, self.released = threading.Event(), threading.Event()
+
+
+def gated_server(site, gate):
+    class Handler(serve.Handler):
+        def send_head(self):
+            if gate.fail and gate.fail in self.path:
+                self.send_error(503, "Service Unavailable")
+                return None
+            if gate.hold and gate.hold in self.path:
+                gate.held.set()
+                gate.released.wait(120)
+            return super().send_head()
+
+    return http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
+
+
 class Page:
     def __init__(self, browser, url):
         self.browser, self.url = browser, url
@@ -165,7 +190,8 @@ def run(site, app, work):
     play_rect, music_rect = css_rect(play_box, 0.15), css_rect(music_box, 0.1)
     pause_rect = (0, VIEW_H - 200, 450, VIEW_H - 15)
 
-    server = serve.make_server(site, 0)
+    gate = Gate()
+    server = gated_server(site, gate)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     # The games' packs only when a tile wants them, so that the test sees a tile wait for its pack.
     url = "http://127.0.0.1:%d/?seed=3&prefetch=0" % server.server_address[1]
@@ -196,20 +222,20 @@ def run(site, app, work):
         expect_same("a click on PLAY opens the game select", browser.screenshot(), select_ref,
                     css_rect(snake_box, 0.05), other=menu_ref)
 
-        # A slow link, so that Snake's pack takes long enough for its progress bar to show.
-        browser.call("Network.enable")
-        browser.call("Network.emulateNetworkConditions", offline=False, latency=100, downloadThroughput=60000,
-                     uploadThroughput=60000)
+        # Snake's own pack is held on its way, so that the tile waits and its progress bar shows.
+        gate.hold = "/packs/Snake@"
         browser.touch(*centre(snake_box))
+        if not gate.held.wait(30):
+            raise AssertionError("Snake's tile did not fetch its pack")
         bar = browser.wait_for("(() => { const l = document.getElementById('loading');"
                                " return l.classList.contains('shown') && l.classList.contains('over')"
                                " && document.getElementById('percent').textContent; })()", 30,
                                "the progress bar over the game select")
         print("ok: Snake's tile shows the progress of its pack (%s)" % bar)
+        gate.hold = None
+        gate.released.set()
         browser.wait_for("!document.getElementById('loading').classList.contains('shown')", 60,
                          "Snake's pack to arrive")
-        browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
-                     uploadThroughput=-1)
         fetched = page.packs_fetched()
         if not {"Snake", "balls", "frame"} <= set(fetched) or "Billiard" in fetched:
             raise AssertionError("Snake's tile fetched the packs %s" % fetched)
@@ -267,14 +293,13 @@ def run(site, app, work):
         browser.touch(*centre(play_box))
         page.settle(1.5)
         # The puzzle's pack fails to download: the message, and its retry opens the puzzle.
-        browser.call("Network.enable")
-        browser.call("Network.setBlockedURLs", urls=["*/packs/Jigsaw@*"])
+        gate.fail = "/packs/Jigsaw@"
         browser.touch(*centre(jigsaw_box))
         text = browser.wait_for("document.getElementById('failed').classList.contains('shown')"
                                 " && document.getElementById('failed-text').textContent", 30,
                                 "the message of a failed download")
         print("ok: a failed pack says so: %r" % text)
-        browser.call("Network.setBlockedURLs", urls=[])
+        gate.fail = None
         browser.eval("document.getElementById('retry').click()")
         browser.wait_for("!document.getElementById('failed').classList.contains('shown')"
                          " && !document.getElementById('loading').classList.contains('shown')", 30,

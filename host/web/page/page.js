@@ -79,9 +79,12 @@
     if (!self.caches) return Promise.resolve(kept.has(url) ? new Response(kept.get(url)) : null);
     return caches.open(CACHE).then((c) => c.match(url, { ignoreVary: true })).catch(() => null);
   }
+  // The copy is taken at once: the response itself is read straight after.
   function keep(url, response) {
-    if (!self.caches) return response.clone().arrayBuffer().then((b) => { kept.set(url, b); });
-    return caches.open(CACHE).then((c) => c.put(url, response.clone())).catch(() => {});
+    const copy = response.clone();
+    if (!self.caches) return copy.arrayBuffer().then((b) => { kept.set(url, b); });
+    return caches.open(CACHE).then((c) => c.put(url, copy))
+      .catch((err) => console.info("offline copy of " + url + ": " + err));
   }
 
   // A response whose body reports every chunk to `onBytes`: the fetch goes on while it is read.
@@ -197,9 +200,9 @@
       done = 0;
       return parts.reduce((chain, p) => chain.then(() => bringIn(p, onBytes)), Promise.resolve());
     }, true).then(() => {
-      Module._tg_web_pack_ready(name);
+      Module.ccall("tg_web_pack_ready", null, ["string"], [name]);
     }, () => {
-      Module._tg_web_pack_forget(name);
+      Module.ccall("tg_web_pack_forget", null, ["string"], [name]);
     }).finally(() => {
       clearTimeout(timer);
       hideProgress();
@@ -213,12 +216,13 @@
   // Once the menu shows and nothing else is fetched: the music, then every game's packs into the cache,
   // one at a time, so that a minute later every game plays offline.
   let backgroundTimer = 0;
+  // prefetch=0 (for measuring and testing a tile that waits): the games' packs only when wanted.
+  const prefetching = params.get("prefetch") !== "0";
   // Packs the program is told of as soon as they are in its files.
   const ANNOUNCED = ["dialog", "music"];
   function backgroundQueue() {
     const queue = ANNOUNCED.slice();
-    // prefetch=0 (for measuring and testing a tile that waits): the games' packs only when wanted.
-    if (params.get("prefetch") !== "0")
+    if (prefetching)
       for (const name of Object.keys(SITE.packs)) if (/^[A-Z]/.test(name)) queue.push(...closure(name));
     return queue.filter((p, i) => queue.indexOf(p) === i && p !== "core");
   }
@@ -232,7 +236,7 @@
     if (foreground || background) return;
     const name = backgroundQueue().find((p) => !warmed.has(p) && !inFs.has(p));
     if (!name) {
-      if (!Module.tgAllPacksMs) console.log("tengames: every pack is on this device");
+      if (!Module.tgAllPacksMs && prefetching) console.log("tengames: every pack is on this device");
       Module.tgAllPacksMs = Module.tgAllPacksMs || performance.now();
       return;
     }
@@ -245,7 +249,7 @@
       : fromCache(file.url).then((hit) => hit || open(file.url, null, controller.signal));
     job.then(() => {
       warmed.add(name);
-      if (announce) Module._tg_web_pack_ready(name);
+      if (announce) Module.ccall("tg_web_pack_ready", null, ["string"], [name]);
       background = null;
       runBackground();
     }, (err) => {
