@@ -55,6 +55,12 @@ class Phone:
         self.browser.call("Network.enable")
         self.browser.call("Network.setCacheDisabled", cacheDisabled=False)
         self.browser.call("Network.emulateNetworkConditions", **LINK)
+        # The emulated link holds the page's own requests only, not the service worker's: cold, the page
+        # goes past the worker (as on a first visit, when it has nothing yet).
+        self.bypass(True)
+
+    def bypass(self, on):
+        self.browser.call("Network.setBypassServiceWorker", bypass=on)
 
     def first_frame(self):
         self.browser.open(self.url)
@@ -72,14 +78,20 @@ class Phone:
         return self.browser.eval("UTF8ToString(Module._tg_web_scene())")
 
     def open_snake(self):
-        """Seconds from Snake's tap to Snake running (its 0.5 s slide in included)."""
+        """Seconds from PLAY's tap to the game select, from Snake's tap to Snake running (each with its
+        0.5 s slide in), and from Snake's tap to its pack in (0 when it was there)."""
+        start = time.monotonic()
         self.tap("play")
         self.browser.wait_for("UTF8ToString(Module._tg_web_scene()) === 'CPlayLevels'", 30, "the game select")
+        select = time.monotonic() - start
         time.sleep(0.5)
         start = time.monotonic()
+        tapped = self.browser.eval("performance.now()")
         self.tap("Snake")
         self.browser.wait_for("UTF8ToString(Module._tg_web_scene()) === 'CSnakeLevel'", 60, "Snake")
-        return time.monotonic() - start
+        snake = time.monotonic() - start
+        ready = self.browser.eval("(performance.getEntriesByName('tg-ready-Snake').pop() || {startTime: 0}).startTime")
+        return select, snake, max(0, ready - tapped) / 1000
 
     def silent_after_hide(self):
         self.browser.wait_for("Module.SDL2.audioContext.state === 'running'", 10, "the sound to run")
@@ -110,18 +122,19 @@ def main():
     with tempfile.TemporaryDirectory(prefix="tg-figures-") as work:
         # Where the buttons are at this size: the driver lays out the same frame.
         frame = "%dx%d" % (CSS_W * RATIO, CSS_H * RATIO)
-        a = browser_test.driver(os.path.abspath(args.app), ["launch", "find play", "tap 225 400", "wait 2", "tree"],
-                                work, size=frame)
+        app = os.path.abspath(args.app)
+        a = browser_test.driver(app, ["launch", "find play"], work, size=frame)
         view_h = a[0]["view"][1]
         unit = CSS_W / a[0]["view"][0]
+        x, y, w, h = a[1]["nodes"][0]["box"]
+        a = browser_test.driver(app, ["launch", "tap %g %g" % (x + w / 2, y + h / 2), "wait 2", "tree"], work,
+                                size=frame)
 
         def css(box):
             x, y, w, h = box
             return (x + w / 2) * unit, (view_h - (y + h / 2)) * unit
 
-        boxes = {"play": css(a[1]["nodes"][0]["box"])}
-        tile = browser_test.find_text(a[4]["scene"], "Snake")
-        boxes["Snake"] = css(tile)
+        boxes = {"play": css((x, y, w, h)), "Snake": css(browser_test.find_text(a[3]["scene"], "Snake"))}
 
         server = serve.make_server(args.site, 0)
         threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -133,7 +146,8 @@ def main():
                 s, wire = cold.first_frame()
                 print("cold: first menu frame      %6.2f s, %7.0f KB on the wire before it" % (s, wire / 1024))
                 time.sleep(1)
-                print("cold: Snake's tap to Snake  %6.2f s (its pack not fetched yet)" % cold.open_snake())
+                print("cold: PLAY to the select %.2f s; Snake's tap to Snake %.2f s, to its pack in %.2f s"
+                      " (its pack not fetched yet)" % cold.open_snake())
             finally:
                 cold.browser.kill()
 
@@ -146,15 +160,16 @@ def main():
                 ms = phone.browser.wait_for("Module.tgAllPacksMs", 240, "every pack")
                 print("cold: every pack on the device %6.1f s after the first frame" %
                       ((ms - s * 1000) / 1000))
-                print("cold: Snake's tap to Snake  %6.2f s (its pack fetched in the background)" % phone.open_snake())
+                print("cold: PLAY to the select %.2f s; Snake's tap to Snake %.2f s, to its pack in %.2f s"
+                      " (its pack fetched in the background)" % phone.open_snake())
                 phone.browser.wait_for("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)",
                                        120, "the service worker")
-                phone.browser.reload()
-                phone.browser.wait_for("!window.tgLeft && window.Module && Module.tgFirstFrameMs", 120)
+                phone.bypass(False)
                 s, wire = phone.first_frame()
                 print("warm: first menu frame      %6.2f s, %7.0f KB on the wire before it" % (s, wire / 1024))
                 time.sleep(1)
-                print("warm: Snake's tap to Snake  %6.2f s" % phone.open_snake())
+                print("warm: PLAY to the select %.2f s; Snake's tap to Snake %.2f s, to its pack in %.2f s"
+                      % phone.open_snake())
                 time.sleep(1)
                 print("hidden to silent            %6.3f s" % phone.silent_after_hide())
                 phone.browser.call("Network.emulateNetworkConditions", offline=False, latency=0,

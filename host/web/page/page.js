@@ -170,14 +170,14 @@
   let background = null; // { name, controller } of the background download under way
 
   // The pack's own file into the program's files (its needs are the caller's).
-  function bringIn(name, onBytes) {
+  function bringIn(name, onBytes, signal) {
     if (inFs.has(name)) return Promise.resolve();
     const file = packFile(name);
     if (!file) {
       inFs.add(name);
       return Promise.resolve();
     }
-    return open(file.url, onBytes).then((r) => r.arrayBuffer()).then((bytes) => {
+    return open(file.url, onBytes, signal).then((r) => r.arrayBuffer()).then((bytes) => {
       if (!inFs.has(name)) {
         writePack(bytes);
         inFs.add(name);
@@ -189,6 +189,7 @@
   const wanted = new Map(); // name -> promise
   function wantPack(name) {
     if (wanted.has(name)) return;
+    performance.mark("tg-want-" + name);
     stopBackground();
     const parts = closure(name).filter((p) => !inFs.has(p));
     const total = parts.reduce((sum, p) => sum + ((packFile(p) || {}).bytes || 0), 0);
@@ -196,10 +197,12 @@
     const timer = setTimeout(() => { shown = true; showProgress(name, done, total, true); }, QUIET_MS);
     const onBytes = (n) => { done += n; if (shown) showProgress(name, done, total, true); };
     ++foreground;
+    // All at once: the link's latency is paid once, not once a pack.
     const job = persist(() => {
       done = 0;
-      return parts.reduce((chain, p) => chain.then(() => bringIn(p, onBytes)), Promise.resolve());
+      return Promise.all(parts.map((p) => bringIn(p, onBytes)));
     }, true).then(() => {
+      performance.mark("tg-ready-" + name);
       Module.ccall("tg_web_pack_ready", null, ["string"], [name]);
     }, () => {
       Module.ccall("tg_web_pack_forget", null, ["string"], [name]);
@@ -245,7 +248,7 @@
     background = { name, controller };
     const announce = ANNOUNCED.includes(name);
     const job = !file ? Promise.resolve()
-      : announce ? bringIn(name)
+      : announce ? bringIn(name, null, controller.signal)
       : fromCache(file.url).then((hit) => hit || open(file.url, null, controller.signal));
     job.then(() => {
       warmed.add(name);
