@@ -44,18 +44,19 @@
   function hideProgress() { $("loading").classList.remove("shown"); }
 
   // The message and its buttons; resolves true for "Try again", false for "Back" (offered with `canGiveUp`).
-  let failing = null;
+  // Downloads that fail together share one message, and its answer.
+  let failing = [];
   function showFailure(text, canGiveUp) {
     $("failed-text").textContent = text;
     $("give-up").hidden = !canGiveUp;
     $("failed").classList.add("shown");
-    return new Promise((answer) => { failing = answer; });
+    return new Promise((answer) => { failing.push(answer); });
   }
   function answerFailure(retry) {
     $("failed").classList.remove("shown");
-    const answer = failing;
-    failing = null;
-    if (answer) answer(retry);
+    const answers = failing;
+    failing = [];
+    for (const answer of answers) answer(retry);
   }
   $("retry").addEventListener("click", () => answerFailure(true));
   $("give-up").addEventListener("click", () => answerFailure(false));
