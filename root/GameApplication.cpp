@@ -5,10 +5,12 @@
 #include "app/AdmobHelper.h"
 #include "app/AppGlobals.h"
 #include "app/StoredBest.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"
 #include "games/GameFactories.h"
+#include "ui/CLevelFrame.h"
 #include "ui/HelloWorld.h"
 #include "ui/ImagePicker.h"
 
@@ -46,8 +48,18 @@ bool GameApplication::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApplication::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
-void GameApplication::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+// Hidden (a minimised window, a page in the background): a game in play pauses with its dialog, as the
+// back key pauses it, and nothing sounds until the application is shown again.
+void GameApplication::applicationDidEnterBackground() {
+    if (CLevelFrame* level = CLevelFrame::running()) level->pauseGame();
+    eng::SimpleAudioEngine::getInstance()->pauseAll();
+    eng::Director::getInstance()->stopAnimation();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+    eng::SimpleAudioEngine::getInstance()->resumeAll();
+}
 
 } // namespace tg
 

@@ -284,6 +284,12 @@ std::string CLevelFrame::aimMoveText(const char* word, float degrees) {
     return buf;
 }
 
+void CLevelFrame::pauseGame() {
+    if (!isPlaying()) return;
+    m_bPause = true;
+    popupLayer();
+}
+
 bool CLevelFrame::playMove(std::string_view move) { return isPlaying() && applyMove(move); }
 
 void CLevelFrame::showHowTo() {

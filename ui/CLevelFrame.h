@@ -55,6 +55,9 @@ public:
     void PopBtnCallback(eng::Node* node);
     // Opens the pause or result dialog for the flags as they are, or forgets the dialog.
     void popupLayer();
+    // Pauses a game in play as the back key does (its dialog opens); nothing otherwise. The application
+    // going to the background calls it.
+    void pauseGame();
     // Adds points (points games; a timed game ignores them).
     void AddScoreAction(int points);
     void UpdateScore(float dt);

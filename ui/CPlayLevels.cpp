@@ -6,6 +6,7 @@
 #include "app/AppGlobals.h"
 #include "app/Strings.h"
 #include "engine/actions/Action.h"
+#include "engine/core/AssetPacks.h"
 #include "engine/core/Director.h"
 #include "engine/core/UserDefault.h"
 #include "engine/events/EventDispatcher.h"
@@ -197,16 +198,38 @@ void CPlayLevels::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type
     PlaySoundAndMusic(kSoundClick);
     if (eng::PageView* pages = pageView()) g_nLastPageIdx = pages->getCurrentPageIndex();
     auto* tile = dynamic_cast<eng::Button*>(sender);
-    if (!tile) return;
+    if (!tile || m_nWaitingGame >= 0) return;
     const std::string title = tile->getTitleText();
     // The names are unique (the table checks it), so the first match is the only one.
     for (const GameRow& row : gameTable()) {
         if (title != row.name) continue;
         g_ePlayType = row.index;
-        if (eng::Scene* scene = createGameScene(row.index))
-            eng::Director::getInstance()->replaceScene(GetCJTX(scene, g_nQieHuanChangJing));
+        openGame(row.index);
         return;
     }
+}
+
+void CPlayLevels::openGame(int game) {
+    // A game whose pictures are still to come (the web page fetches them) opens once they are there.
+    eng::AssetPacks& packs = eng::AssetPacks::getInstance();
+    const std::string pack = gameRow(game).name;
+    if (packs.want(pack)) {
+        m_nWaitingGame = game;
+        schedule(
+            [this, pack](float) {
+                const eng::AssetPacks::State state = eng::AssetPacks::getInstance().state(pack);
+                if (state == eng::AssetPacks::State::Fetching || state == eng::AssetPacks::State::Failed)
+                    return;
+                unschedule("wait_pack");
+                const int waited = m_nWaitingGame;
+                m_nWaitingGame = -1;
+                if (state == eng::AssetPacks::State::Ready) openGame(waited);
+            },
+            "wait_pack");
+        return;
+    }
+    if (eng::Scene* scene = createGameScene(game))
+        eng::Director::getInstance()->replaceScene(GetCJTX(scene, g_nQieHuanChangJing));
 }
 
 void CPlayLevels::onKeyReleased(int keyCode) {

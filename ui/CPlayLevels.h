@@ -1,7 +1,7 @@
 #pragma once
 // The game select: a title, a page view with one tile per game (eight on the first page, two on the
-// second) and numbered page dots. A tile sets g_ePlayType and opens its game; the page shown last is
-// remembered in g_nLastPageIdx.
+// second) and numbered page dots. A tile sets g_ePlayType and opens its game (once its asset pack is there,
+// where a front end fetches packs); the page shown last is remembered in g_nLastPageIdx.
 
 #include <string>
 #include <vector>
@@ -29,6 +29,8 @@ public:
     void onKeyReleased(int keyCode);
 
     int highlightedPage() const { return m_nCurPage; }
+    // The game whose pack is being fetched before it opens; -1 when none.
+    int waitingGame() const { return m_nWaitingGame; }
     const std::vector<eng::Sprite*>& pageDots() const { return m_vPages; }
     // The line under a game's tile: "Best 120", "Best 42 s", "Best -" when there is none yet; the picture
     // puzzle shows its largest grid that has a time.
@@ -39,8 +41,11 @@ private:
     // The dot of the page shown grows and the one enlarged before shrinks, over `d` seconds.
     void showPageDot(float d);
     eng::PageView* pageView() const;
+    // Opens a game (g_ePlayType is set), or waits for its pack first; further tiles are refused meanwhile.
+    void openGame(int game);
 
     int m_nCurPage = -1;                // page whose dot is enlarged
+    int m_nWaitingGame = -1;            // see waitingGame()
     std::vector<eng::Sprite*> m_vPages; // page dots, in page order
 };
 

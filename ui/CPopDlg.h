@@ -20,7 +20,9 @@ class Label;
 
 namespace tg {
 
-constexpr int kPopTag = 128;        // the dialog shown now
+constexpr int kPopTag = 128; // the dialog shown now
+// The asset pack of the dialog's pictures, which a front end may bring in just after the first frame.
+constexpr const char* kDialogPack = "dialog";
 constexpr int kPopLeavingTag = 129; // a replaced dialog still sliding away
 constexpr int kPopZOrder = 128;
 

@@ -3,6 +3,7 @@
 #include "app/AdmobHelper.h"
 #include "app/AppGlobals.h"
 #include "engine/actions/Action.h"
+#include "engine/core/AssetPacks.h"
 #include "engine/core/Director.h"
 #include "engine/core/UserDefault.h"
 #include "engine/events/EventDispatcher.h"
@@ -94,11 +95,23 @@ void HelloWorld::onKeyReleased(int keyCode) {
     PlaySoundAndMusic(kSoundClick);
     if (keyCode != kBackKeyCode) return;
     m_bShowExit = !m_bShowExit;
-    if (m_bShowExit) {
-        popupLayer();
-    } else {
+    if (!m_bShowExit) {
+        unschedule("wait_dialog");
         CPopDlg::closeOn(this);
+        return;
     }
+    // The dialog's pictures may be a moment behind the first frame (the web page fetches them then).
+    if (!eng::AssetPacks::getInstance().want(kDialogPack)) {
+        popupLayer();
+        return;
+    }
+    schedule(
+        [this](float) {
+            if (!eng::AssetPacks::getInstance().isReady(kDialogPack)) return;
+            unschedule("wait_dialog");
+            popupLayer();
+        },
+        "wait_dialog");
 }
 
 void HelloWorld::popupLayer() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/AssetPacks.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
@@ -43,14 +44,28 @@ void MixerBackend::failed(const std::string& file, const char* what, const char*
         ENG_LOGW("audio", "cannot play %s %s: %s; it stays silent", what, file.c_str(), why);
 }
 
+void MixerBackend::missing(const std::string& file, const char* what) {
+    if (!missing_.insert(file).second) return;
+    // Where a front end brings files in late (the web page), a file not here yet is no fault.
+    if (AssetPacks::getInstance().fetches())
+        ENG_LOGI("audio", "%s %s is not here yet; it sounds once it is", what, file.c_str());
+    else
+        ENG_LOGW("audio", "cannot play %s %s: the file is missing or empty; it stays silent", what,
+                 file.c_str());
+}
+
 MixerBackend::Music* MixerBackend::music(const std::string& file) {
     if (!open_ || failed_.count(file)) return nullptr;
     auto it = musics_.find(file);
     if (it != musics_.end()) return &it->second;
+    if (!FileUtils::getInstance().isFileExist(file)) {
+        missing(file, "music");
+        return nullptr;
+    }
     Music m;
     m.bytes = FileUtils::getInstance().getDataFromFile(file);
     if (m.bytes.empty()) {
-        failed(file, "music", "the file is missing or empty");
+        missing(file, "music");
         return nullptr;
     }
     m.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(m.bytes.data(), static_cast<int>(m.bytes.size())), 1);
@@ -65,9 +80,13 @@ Mix_Chunk* MixerBackend::chunk(const std::string& file) {
     if (!open_ || failed_.count(file)) return nullptr;
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
+    if (!FileUtils::getInstance().isFileExist(file)) {
+        missing(file, "effect");
+        return nullptr;
+    }
     std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(file);
     if (bytes.empty()) {
-        failed(file, "effect", "the file is missing or empty");
+        missing(file, "effect");
         return nullptr;
     }
     // The chunk keeps its own decoded copy, so the bytes can go.
@@ -119,6 +138,18 @@ unsigned MixerBackend::playEffect(const std::string& file, bool loop, float pitc
 
 void MixerBackend::stopAllEffects() {
     if (open_) Mix_HaltChannel(-1);
+}
+
+void MixerBackend::pauseAll() {
+    if (!open_) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void MixerBackend::resumeAll() {
+    if (!open_) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
 }
 
 int MixerBackend::playingEffects() const { return open_ ? Mix_Playing(-1) : 0; }

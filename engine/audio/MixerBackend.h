@@ -1,6 +1,7 @@
 #pragma once
 // Music and effects through SDL2_mixer. Without an audio device, or for a file that is missing or cannot
-// be decoded, everything stays silent and one log line says why; the game never notices.
+// be decoded, everything stays silent and one log line says why; the game never notices. A missing file
+// is looked for again at its next play (the web page brings some in late).
 
 #include <map>
 #include <set>
@@ -35,6 +36,8 @@ public:
     // Returns 0 when nothing plays, else an id for the voice.
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
+    void pauseAll() override;
+    void resumeAll() override;
 
     // Effects sounding right now (for tests and tools).
     int playingEffects() const;
@@ -47,12 +50,14 @@ private:
     Music* music(const std::string& file);
     Mix_Chunk* chunk(const std::string& file);
     void failed(const std::string& file, const char* what, const char* why);
+    void missing(const std::string& file, const char* what);
 
     bool open_ = false;
     bool musicOn_ = false;
     std::map<std::string, Music> musics_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> failed_;
+    std::set<std::string> missing_; // reported once, looked for again
 };
 
 } // namespace eng

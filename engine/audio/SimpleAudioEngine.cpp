@@ -57,6 +57,18 @@ void SimpleAudioEngine::stopAllEffects() {
     if (backend_) backend_->stopAllEffects();
 }
 
+void SimpleAudioEngine::pauseAll() {
+    record("pause", "all", "");
+    paused_ = true;
+    if (backend_) backend_->pauseAll();
+}
+
+void SimpleAudioEngine::resumeAll() {
+    record("resume", "all", "");
+    paused_ = false;
+    if (backend_) backend_->resumeAll();
+}
+
 void SimpleAudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
 
 std::vector<AudioCall> SimpleAudioEngine::recordedCalls() const {

@@ -10,8 +10,8 @@
 namespace eng {
 
 struct AudioCall {
-    std::string op;   // "preload", "play" or "stop"
-    std::string kind; // "music" or "effect"
+    std::string op;   // "preload", "play", "stop", "pause" or "resume"
+    std::string kind; // "music" or "effect"; "all" for a pause or resume of every sound
     std::string file; // empty for a stop of every effect or of the music
 };
 
@@ -25,6 +25,9 @@ public:
     virtual void preloadEffect(const std::string& file) = 0;
     virtual unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) = 0;
     virtual void stopAllEffects() = 0;
+    // Everything sounding falls silent where it is, and goes on from there (the application hidden).
+    virtual void pauseAll() {}
+    virtual void resumeAll() {}
 };
 
 class SimpleAudioEngine {
@@ -40,6 +43,10 @@ public:
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0,
                         float gain = 1);
     void stopAllEffects();
+    // While the application is hidden: every sound holds and goes on at resumeAll().
+    void pauseAll();
+    void resumeAll();
+    bool isPaused() const { return paused_; }
 
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* getBackend() const { return backend_.get(); }
@@ -54,6 +61,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioCall> calls_;
     bool musicPlaying_ = false; // what the record says, when there is no backend
+    bool paused_ = false;
     unsigned nextEffectId_ = 1;
 };
 

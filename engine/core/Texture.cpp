@@ -96,7 +96,17 @@ int TextureCache::currentVariant() const {
 bool TextureCache::load(const std::string& path, int variant, Image& image, Size& contentSize,
                         std::string& error, std::string& file) {
     const FileUtils& files = FileUtils::getInstance();
-    for (int v = variant; v >= 1; --v) {
+    // With neither this variant nor a lower one there, a denser one stands in (a front end that brought
+    // in only the density of the window it started in, which has turned since).
+    int first = variant;
+    bool lower = false;
+    for (int v = variant; v >= 1 && !lower; --v) lower = files.isFileExist(variantName(path, v));
+    for (int v = variant + 1; !lower && v <= kMaxVariant; ++v)
+        if (files.isFileExist(variantName(path, v))) {
+            first = v;
+            break;
+        }
+    for (int v = first; v >= 1; --v) {
         const std::string name = variantName(path, v);
         if (v > 1 && !files.isFileExist(name)) continue;
         const std::vector<uint8_t> bytes = files.getDataFromFile(name);

@@ -87,7 +87,8 @@ public:
     // Loads and caches a picture (asset name or absolute path) under the name asked for, in the variant
     // for the current window (the director's view scale: its frame is in drawable pixels, so the display's
     // pixel ratio is in it); a missing variant falls back to the next lower one and finally to the name
-    // itself. Null if it cannot be read or decoded; each such name is logged once.
+    // itself, and when none of those is there, to the nearest denser one. Null if it cannot be read or
+    // decoded; each such name is logged once.
     Texture2D* addImage(const std::string& path);
     // Adds or replaces a texture made in memory (`pixelsPerUnit` above 1 for dense pixels).
     Texture2D* addImage(const std::string& key, Image image, float pixelsPerUnit = 1);

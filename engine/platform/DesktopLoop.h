@@ -89,12 +89,14 @@ public:
     }
 
     bool isMinimised() const { return minimised_; }
+    // Minimised or hidden (the window, or the page): the application goes to the background (a running
+    // game pauses, every sound holds) until it is shown again. Once for each change.
+    void setMinimised(bool minimised);
     bool isQuitting() const { return quit_; }
     uint64_t framesShown() const { return shown_; }
 
 private:
     void pointer(TouchPhase phase, float windowX, float windowY);
-    void setMinimised(bool minimised);
     void redraw();
     // Whether a frame of `dt` seconds may skip walking the scene.
     bool mayRest(double dt) const;

@@ -1,6 +1,7 @@
 // The browser's front end: the application in a canvas that fills the page, one frame per animation
 // frame of the browser. The page (host/web/page) mounts the browser's database over the per-user folder
-// before main runs, and copies the store back into it after every save.
+// before main runs, and copies the store back into it after every save. It brings in the asset packs: the
+// core before main runs, each game's when the game select asks for it (eng::AssetPacks).
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -11,12 +12,17 @@
 #include <memory>
 #include <string>
 
+#include "app/AppGlobals.h"
 #include "engine/audio/MixerBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/core/AssetPacks.h"
 #include "engine/core/Director.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"
+#include "engine/core/Texture.h"
 #include "engine/core/UserDefault.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/TransitionScene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopLoop.h"
 #include "engine/platform/Runtime.h"
@@ -48,6 +54,8 @@ EM_JS(void, tgPageStoreSaved, (), { Module.tgStoreSaved(); });
 EM_JS(void, tgPageFirstFrame, (double ms), { Module.tgFirstFrame(ms); });
 EM_JS(void, tgPageClosed, (), { Module.tgClosed(); });
 EM_JS(double, tgPageSeed, (), { return Module.tgSeed(); });
+EM_JS(void, tgPageWantPack, (const char* name), { Module.tgWantPack(UTF8ToString(name)); });
+EM_JS(void, tgPageFailed, (const char* why), { Module.tgFailed(UTF8ToString(why)); });
 // clang-format on
 
 void frame() {
@@ -91,6 +99,40 @@ void logToConsole(eng::LogLevel level, const std::string& tag, const std::string
 
 extern "C" {
 
+// The page's answers about the packs the game select asked for (and those it fetched on its own).
+EMSCRIPTEN_KEEPALIVE void tg_web_pack_ready(const char* name) {
+    const std::string pack = name ? name : "";
+    eng::AssetPacks::getInstance().arrived(pack);
+    // The music is fetched after the first frame: music meant to play starts once it is there.
+    if (pack == "music" && eng::SimpleAudioEngine::getInstance()->isBackgroundMusicPlaying())
+        tg::PlaySoundAndMusic(tg::kSoundMusic);
+}
+EMSCRIPTEN_KEEPALIVE void tg_web_pack_failed(const char* name) {
+    eng::AssetPacks::getInstance().failed(name ? name : "");
+}
+EMSCRIPTEN_KEEPALIVE void tg_web_pack_forget(const char* name) {
+    eng::AssetPacks::getInstance().forget(name ? name : "");
+}
+
+// The page was hidden (1) or shown again (0). The browser runs no frame while the page is hidden, so this
+// comes straight from the page's handler: a running game pauses and the sound holds at once.
+EMSCRIPTEN_KEEPALIVE void tg_web_hidden(int hidden) {
+    if (g_app) g_app->loop->setMinimised(hidden != 0);
+}
+
+// The density the pictures are drawn in, which the page checks against the packs it fetched.
+EMSCRIPTEN_KEEPALIVE int tg_web_density() { return eng::TextureCache::getInstance().currentVariant(); }
+
+// The class of the running scene's layer ("" during a transition), for the page's figures.
+EMSCRIPTEN_KEEPALIVE const char* tg_web_scene() {
+    static std::string name;
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    name = scene && !dynamic_cast<eng::TransitionScene*>(scene) && !scene->getChildren().empty()
+               ? scene->getChildren()[0]->getClassName()
+               : std::string();
+    return name.c_str();
+}
+
 // The browser's back gesture (the page catches it as a history step) is the back key.
 EMSCRIPTEN_KEEPALIVE void tg_web_back() {
     if (!g_app) return;
@@ -131,23 +173,27 @@ int main() {
     std::unique_ptr<eng::SdlWindowView> view = eng::SdlWindowView::create(eng::WindowOptions{}, &why);
     if (!view) {
         ENG_LOGE("web", "%s", why.c_str());
+        tgPageFailed("This browser cannot show the games: it gives them no WebGL canvas.");
         return 1;
     }
     auto* app = new WebApp; // lives as long as the page
     app->renderer = std::make_unique<eng::Renderer>();
     if (!app->renderer->isReady()) {
         ENG_LOGE("web", "this browser's WebGL cannot draw our pictures");
+        tgPageFailed("This browser's WebGL cannot draw the games' pictures.");
         return 1;
     }
     eng::Director::getInstance()->setRenderer(app->renderer.get());
     eng::installTransitionPainter();
     eng::SimpleAudioEngine::getInstance()->setBackend(std::make_unique<eng::MixerBackend>());
     tg::registerWebHost();
+    eng::AssetPacks::getInstance().setFetcher([](const std::string& pack) { tgPageWantPack(pack.c_str()); });
 
     eng::SdlWindowView* window = view.get();
     app->runtime = std::make_unique<eng::Runtime>(options);
     if (!app->runtime->launch(std::move(view))) {
         ENG_LOGE("web", "the application did not launch");
+        tgPageFailed("The games did not start.");
         return 1;
     }
     eng::Size f = eng::Director::getInstance()->getOpenGLView()->getFrameSize();

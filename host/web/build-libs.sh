@@ -14,7 +14,10 @@ jobs=${JOBS:-3}
 # The bookworm versions; the security archive has newer sources for some, but not always their files.
 packages=(libsdl2=2.26.5+dfsg-1 libsdl2-image=2.6.3+dfsg-1 libsdl2-ttf=2.20.1+dfsg-2
           libsdl2-mixer=2.6.2+dfsg-2 freetype=2.12.1+dfsg-5+deb12u4 box2d=2.4.1-3)
-stamp="${packages[*]} build-libs 1"
+here=$(cd "$(dirname "$0")" && pwd)
+# Size first: a phone fetches the program over its link. Link-time optimisation goes through to our code.
+opt=(-Oz -flto)
+stamp="${packages[*]} build-libs 3 $(cksum <"$here/ftmodule.inc")"
 if [[ -f $prefix/.stamp && "$(cat "$prefix/.stamp")" == "$stamp" ]]; then
     echo "web libraries: cached in $prefix"
     exit 0
@@ -51,8 +54,8 @@ compile_lib() {
     shift
     mkdir -p "$obj/$name"
     printf '%s\n' "$@" | xargs -P "$jobs" -I{} sh -c \
-        'f="$1"; shift; o="$0/$(echo "$f" | tr / _).o"; emcc -O2 "$@" -c "$f" -o "$o"' \
-        "$obj/$name" {} "${flags[@]}"
+        'f="$1"; shift; o="$0/$(echo "$f" | tr / _).o"; emcc "$@" -c "$f" -o "$o"' \
+        "$obj/$name" {} "${opt[@]}" "${flags[@]}"
     emar rcs "$prefix/lib/lib$name.a" "$obj/$name"/*.o
 }
 
@@ -68,12 +71,17 @@ for dir in . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi
     for f in "$sdl/src/$dir"/*.c; do sdl_files+=("$f"); done
 done
 sdl_files+=("$sdl/src/joystick/controller_type.c")
-compile_lib SDL2 -I"$sdl/include" -I"$sdl/src" -Wno-everything -- "${sdl_files[@]}"
+# We draw with GL ourselves: SDL's own 2D renderer stays out. SDL's own text conversions (UTF-8, -16, -32)
+# are all we need, not the C library's iconv with its tables of every legacy encoding (150 KB).
+sed -i '/#define HAVE_ICONV/d' "$sdl/include/SDL_config_emscripten.h"
+compile_lib SDL2 -I"$sdl/include" -I"$sdl/src" -DSDL_RENDER_DISABLED=1 -Wno-everything -- "${sdl_files[@]}"
 cp "$sdl"/include/*.h "$prefix/include/SDL2/"
 
 echo "web libraries: freetype"
 ft=$src/freetype-2.12.1+dfsg
-emcmake cmake -S "$ft" -B "$obj/freetype-build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+cp "$here/ftmodule.inc" "$ft/include/freetype/config/ftmodule.h"
+emcmake cmake -S "$ft" -B "$obj/freetype-build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="${opt[*]}" \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON >/dev/null
 cmake --build "$obj/freetype-build" -j"$jobs" >/dev/null
@@ -99,7 +107,8 @@ cp "$mix/include/SDL_mixer.h" "$prefix/include/SDL2/"
 
 echo "web libraries: Box2D"
 b2=$src/box2d-2.4.1
-emcmake cmake -S "$b2" -B "$obj/box2d-build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+emcmake cmake -S "$b2" -B "$obj/box2d-build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_CXX_FLAGS="${opt[*]}" \
     -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF >/dev/null
 cmake --build "$obj/box2d-build" -j"$jobs" >/dev/null
 cmake --install "$obj/box2d-build" >/dev/null

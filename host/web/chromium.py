@@ -29,9 +29,9 @@ def find_chromium():
 
 
 class Browser:
-    def __init__(self, profile, width=450, height=800):
+    def __init__(self, profile, width=450, height=800, scale=1):
         self.profile = profile
-        self.width, self.height = width, height
+        self.width, self.height, self.scale = width, height, scale
         self.proc = None
         self.ws = None
         self.ids = 0
@@ -81,7 +81,7 @@ class Browser:
         self.call("Runtime.enable")
         self.call("Page.enable")
         self.call("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height,
-                  deviceScaleFactor=1, mobile=True)
+                  deviceScaleFactor=self.scale, mobile=True)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
 
     def kill(self):
@@ -107,6 +107,7 @@ class Browser:
                 args = msg["params"].get("args", [])
                 text = " ".join(str(a.get("value", a.get("description", ""))) for a in args)
                 self.console.append((msg["params"].get("type", "log"), text))
+
             if msg.get("id") == mine:
                 if "error" in msg:
                     raise RuntimeError("%s: %s" % (method, msg["error"].get("message")))

@@ -1,23 +1,222 @@
-"""Puts the page around the built program: copies host/web/page into site/, draws the icons, and names
-the service worker's cache after a hash of every file it caches, so a new build replaces the old cache.
+"""Puts the page around the built program: copies host/web/page into site/ (page.js inside index.html),
+draws the icons, cuts the asset folder into packs (host/web/packs.txt), one file a pack and density,
+writes the compressed siblings
+(NAME.br, NAME.gz) of every file they make smaller, and names the service worker's cache after a hash of
+every file it keeps, so a new build replaces the old files together.
 
-usage: stage.py --page DIR --gen DIR --rsvg PATH --work DIR --site DIR
+The same inputs give the same bytes: packs are in name order, their file names carry a hash of what they
+hold, and the compressors are given no time stamp.
+
+usage: stage.py --page DIR --gen DIR --rsvg PATH --work DIR --my DIR --packs FILE --site DIR
 """
 
 import argparse
+import gzip
 import hashlib
+import io
 import json
+import logging
 import os
+import re
 import shutil
+import struct
 import sys
+import zlib
 
-# Built by the link step beside the page's own files; the service worker caches all of them.
-BUILT = ["tengames.js", "tengames.wasm", "tengames.data"]
+try:
+    import brotli  # Debian's python3-brotli
+except ImportError:
+    brotli = None
+
+# Built by the link step beside the page's own files.
+BUILT = ["tengames.js", "tengames.wasm"]
+DENSITIES = (1, 2, 3)
+VARIANT = re.compile(r"^(.*)@([23])x(\.[^./]*)?$")
+# Files worth a compressed sibling when it saves at least a tenth of them (pictures and MP3s do not).
+COMPRESSIBLE = (".js", ".wasm", ".html", ".json", ".webmanifest", ".pack", ".txt", ".svg", ".css")
+MIN_SAVING = 0.9
+PACK_MAGIC = b"TGPK"
+# Every letter the program writes in its own font (its texts are plain ASCII).
+FONT_TEXT = "".join(chr(c) for c in range(0x20, 0x7F))
+
+
+def fail(message):
+    raise SystemExit("stage.py: " + message)
+
+
+def read_table(path):
+    """packs.txt -> [(name, needs, globs)] in the table's order."""
+    packs, current = [], None
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            text = line.split("#", 1)[0].rstrip()
+            if not text.strip():
+                current = None
+                continue
+            if line[0].isspace():
+                if current is None:
+                    fail("%s:%d: a continued line with no pack above it" % (path, number))
+                items = text.split()
+            else:
+                name, sep, rest = text.partition(":")
+                if not sep or not re.fullmatch(r"[A-Za-z][A-Za-z0-9_-]*", name):
+                    fail("%s:%d: expected 'NAME: ITEM ...'" % (path, number))
+                current = (name, [], [])
+                packs.append(current)
+                items = rest.split()
+            for item in items:
+                (current[2] if "/" in item else current[1]).append(item)
+    names = [p[0] for p in packs]
+    for name, needs, _ in packs:
+        for need in needs:
+            if need not in names:
+                fail("pack %s needs %s, which the table does not have" % (name, need))
+    if "core" not in names:
+        fail("the table has no core pack")
+    return packs
+
+
+def glob_pattern(glob):
+    return re.compile("^" + "[^/]*".join(map(re.escape, glob.split("*"))) + "$")
+
+
+def asset_files(my):
+    """{base name: {density: name}} for every file under the asset folder (names start with "my/")."""
+    files = {}
+    root = os.path.dirname(os.path.abspath(my))
+    for folder, dirs, names in os.walk(my):
+        dirs.sort()
+        for n in names:
+            name = os.path.relpath(os.path.join(folder, n), root).replace(os.sep, "/")
+            m = VARIANT.match(name)
+            base, density = (m.group(1) + (m.group(3) or ""), int(m.group(2))) if m else (name, 1)
+            files.setdefault(base, {})[density] = name
+    return files
+
+
+def assign(table, files):
+    """{pack name: [base names]}; every base file in exactly one pack."""
+    owner, content = {}, {name: [] for name, _, _ in table}
+    for name, _, globs in table:
+        for glob in globs:
+            pattern = glob_pattern(glob)
+            hits = [b for b in files if pattern.match(b)]
+            if not hits:
+                fail("pack %s names %s, which matches no file of the asset folder" % (name, glob))
+            for base in hits:
+                if owner.get(base, name) != name:
+                    fail("%s is in two packs: %s and %s" % (base, owner[base], name))
+                owner[base] = name
+                content[name].append(base)
+    loose = sorted(set(files) - set(owner))
+    if loose:
+        fail("no pack holds %s (host/web/packs.txt)" % ", ".join(loose))
+    return {name: sorted(set(bases)) for name, bases in content.items()}
+
+
+def subset_font(data):
+    """The font with only the letters the program writes, when fontTools is here."""
+    try:
+        from fontTools import subset
+        from fontTools.ttLib import TTFont
+    except ImportError:
+        print("stage.py: no fontTools (python3-fonttools): the font goes whole", file=sys.stderr)
+        return data
+    logging.getLogger("fontTools").setLevel(logging.ERROR)  # it names each table it leaves out
+    font = TTFont(io.BytesIO(data), recalcTimestamp=False)  # the same bytes every time
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    options.hinting = True
+    sub = subset.Subsetter(options)
+    sub.populate(text=FONT_TEXT)
+    sub.subset(font)
+    out = io.BytesIO()
+    font.save(out)
+    return out.getvalue()
+
+
+def read_asset(my, name):
+    with open(os.path.join(os.path.dirname(os.path.abspath(my)), name), "rb") as f:
+        data = f.read()
+    return subset_font(data) if name.endswith(".ttf") else data
+
+
+def pack_bytes(entries):
+    """TGPK, the header's length (little-endian 32 bits), the header ([[name, size], ...] as JSON), the
+    files one after another."""
+    header = json.dumps([[n, len(d)] for n, d in entries], separators=(",", ":")).encode()
+    return PACK_MAGIC + struct.pack("<I", len(header)) + header + b"".join(d for _, d in entries)
+
+
+def write_packs(args, table, site):
+    files = asset_files(args.my)
+    content = assign(table, files)
+    out = os.path.join(site, "packs")
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    cache = {}
+    described = {}
+    for name, needs, _ in table:
+        entry = {"needs": needs, "files": {}}
+        for density in DENSITIES:
+            chosen = []
+            for base in content[name]:
+                variants = files[base]
+                best = max(v for v in variants if v <= density) if min(variants) <= density else min(variants)
+                chosen.append(variants[best])
+            if not chosen:
+                continue
+            entries = []
+            for n in chosen:
+                if n not in cache:
+                    cache[n] = read_asset(args.my, n)
+                entries.append((n, cache[n]))
+            data = pack_bytes(entries)
+            url = "packs/%s@%dx.%s.pack" % (name, density, hashlib.sha256(data).hexdigest()[:10])
+            with open(os.path.join(site, url), "wb") as f:
+                f.write(data)
+            entry["files"][str(density)] = [url, len(data)]
+        described[name] = entry
+    return described
+
+
+def compress_siblings(site):
+    """NAME.gz and NAME.br beside each file that they make at least a tenth smaller; stale ones go."""
+    made = set()
+    for folder, dirs, names in os.walk(site):
+        dirs.sort()
+        for n in sorted(names):
+            path = os.path.join(folder, n)
+            if n.endswith((".br", ".gz")) or not n.endswith(COMPRESSIBLE):
+                continue
+            with open(path, "rb") as f:
+                data = f.read()
+            # A quick look first: packs of pictures and sounds are not worth the slow squeeze.
+            if len(zlib.compress(data, 1)) > MIN_SAVING * len(data):
+                continue
+            kinds = [(".gz", lambda d: gzip.compress(d, 9, mtime=0))]
+            if brotli is not None:
+                kinds.append((".br", lambda d: brotli.compress(d, quality=11)))
+            for ext, squeeze in kinds:
+                small = squeeze(data)
+                if len(small) <= MIN_SAVING * len(data):
+                    with open(path + ext, "wb") as f:
+                        f.write(small)
+                    made.add(path + ext)
+    for folder, _, names in os.walk(site):
+        for n in names:
+            path = os.path.join(folder, n)
+            if n.endswith((".br", ".gz")) and path not in made:
+                os.remove(path)
+    if brotli is None:
+        print("stage.py: no brotli module (python3-brotli): gzip siblings only", file=sys.stderr)
 
 
 def main():
     ap = argparse.ArgumentParser()
-    for name in ("--page", "--gen", "--rsvg", "--work", "--site"):
+    for name in ("--page", "--gen", "--rsvg", "--work", "--my", "--packs", "--site"):
         ap.add_argument(name, required=True)
     args = ap.parse_args()
     sys.path.insert(0, args.gen)
@@ -25,30 +224,58 @@ def main():
 
     for name in BUILT:
         if not os.path.isfile(os.path.join(args.site, name)):
-            raise SystemExit("stage.py: %s was not built" % name)
-    worker = None
+            fail("%s was not built" % name)
+    symbols = os.path.join(args.site, "tengames.js.symbols")
+    if os.path.isfile(symbols):
+        os.replace(symbols, os.path.join(os.path.dirname(os.path.abspath(args.site)), "tengames.js.symbols"))
+    table = read_table(args.packs)
+    packs = write_packs(args, table, args.site)
+    # index.html, page.js and sw.js are filled in here; page.js goes inside index.html (one request less
+    # before the first frame).
+    filled = ("index.html", "page.js", "sw.js")
+    templates = {}
     for name in sorted(os.listdir(args.page)):
         src = os.path.join(args.page, name)
-        if name == "sw.js":
+        if name in filled:
             with open(src) as f:
-                worker = f.read()
+                templates[name] = f.read()
             continue
         shutil.copyfile(src, os.path.join(args.site, name))
-    if worker is None:
-        raise SystemExit("stage.py: the page has no sw.js")
+    if set(templates) != set(filled):
+        fail("the page needs its %s" % ", ".join(filled))
+    stale = os.path.join(args.site, "page.js")
+    if os.path.exists(stale):
+        os.remove(stale)
     icons = web_icons.write_icons(args.rsvg, os.path.join(args.work, "web-icons"), os.path.join(args.site, "icons"))
 
-    cached = sorted(set(os.listdir(args.page)) - {"sw.js"}) + BUILT + icons
+    # The page's table of the build: the program's size (for the progress bar) and every pack.
+    wasm_bytes = os.path.getsize(os.path.join(args.site, "tengames.wasm"))
+    pack_urls = sorted(url for p in packs.values() for url, _ in p["files"].values())
+    copied = sorted(set(os.listdir(args.page)) - set(filled))
+    shell = ["index.html"] + copied + BUILT + icons
     digest = hashlib.sha256()
-    for name in cached:
-        digest.update(name.encode())
+    for name in copied + BUILT + icons + pack_urls:
         with open(os.path.join(args.site, name), "rb") as f:
-            digest.update(f.read())
-    worker = worker.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(["./"] + cached))
+            digest.update(name.encode() + b"\0" + f.read())
+    for name in filled:
+        digest.update(name.encode() + b"\0" + templates[name].encode())
+    version = digest.hexdigest()[:16]
+    site = {"version": version, "wasmBytes": wasm_bytes, "packs": packs}
+    page = templates["page.js"].replace("@SITE@", json.dumps(site, sort_keys=True, separators=(",", ":")))
+    if "</script" in page:
+        fail("page.js cannot go inside index.html: it holds </script")
+    marker = '<script src="page.js"></script>'
+    if marker not in templates["index.html"]:
+        fail("index.html has no %s" % marker)
+    with open(os.path.join(args.site, "index.html"), "w") as f:
+        f.write(templates["index.html"].replace(marker, "<script>\n" + page + "</script>"))
+    worker = (templates["sw.js"].replace("@VERSION@", version).replace("@SHELL@", json.dumps(["./"] + shell))
+              .replace("@PACKS@", json.dumps(pack_urls)))
     with open(os.path.join(args.site, "sw.js"), "w") as f:
         f.write(worker)
+    compress_siblings(args.site)
     with open(os.path.join(args.site, ".staged"), "w") as f:
-        f.write(digest.hexdigest() + "\n")
+        f.write(version + "\n")
 
 
 if __name__ == "__main__":

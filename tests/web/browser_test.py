@@ -1,8 +1,10 @@
 """The web build in a real headless Chromium at a phone's 450 x 800: the menu draws what the desktop draws,
-a mouse click on PLAY opens the game select, a touch opens Snake and the back key pauses it, the sound
-starts at the first touch, the music switch stays off after a reload and after the browser is killed, a
-camera's sideways photo reaches the puzzle upright, and with the server gone a reload still plays from the
-service worker's copy, all without a warning in the page's console.
+and comes before any game's pack is fetched; a mouse click on PLAY opens the game select; a touch on
+Snake's tile fetches its pack with the progress bar showing and opens Snake; hiding the page silences it
+and pauses Snake as the back key does; the sound starts at the first touch, the music switch stays off
+after a reload and after the browser is killed; a pack that fails to download shows the message, and its
+retry opens the game; a camera's sideways photo reaches the puzzle upright; and with the server gone a
+reload still plays from the service worker's copy, all without a warning in the page's console.
 
 The pictures it expects come from the scripted driver (the same program on the desktop), which also
 says where each button is. Exit 77 (skipped) only when Chromium cannot start here.
@@ -11,6 +13,8 @@ usage: browser_test.py --site build-web/site --app build/tengames
 """
 
 import argparse
+import functools
+import http.server
 import json
 import os
 import subprocess
@@ -44,16 +48,24 @@ def jpeg_size(data):
     raise ValueError("no frame header")
 
 
-def driver(app, lines, workdir):
-    """Runs the driver on `lines`; returns its answers (one dict a line)."""
+def driver(app, lines, workdir, size=None):
+    """Runs the driver on `lines` (at a frame of `size`, "WxH"); returns its answers (one dict a line)."""
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    out = subprocess.run([app, "--drive", "--seed", "3"], input="\n".join(lines) + "\nquit\n", text=True,
+    command = [app, "--drive", "--seed", "3"] + (["--size", size] if size else [])
+    out = subprocess.run(command, input="\n".join(lines) + "\nquit\n", text=True,
                          capture_output=True, env=env, cwd=workdir, timeout=120, check=True).stdout
     answers = [json.loads(line) for line in out.splitlines()]
     bad = [a for a in answers if not a.get("ok")]
     if bad:
         raise AssertionError("driver: %s" % bad[0])
     return answers
+
+
+def find_text(node, text):
+    """The box of the first node in the tree that shows `text`."""
+    if node.get("text") == text:
+        return node["box"]
+    return next((b for b in (find_text(c, text) for c in node.get("children", [])) if b), None)
 
 
 def css_rect(box, shrink=0.0):
@@ -107,6 +119,29 @@ def expect_same(what, shot, reference, rect, other=None):
     print("ok: %s (difference %.1f)" % (what, d))
 
 
+class Gate:
+    """The test's hand on the server (which the service worker's fetches reach as well): a request whose
+    path holds `hold` waits until released; one whose path holds `fail` gets a server error."""
+
+    def __init__(self):
+        self.hold = self.fail = None
+        self.held, self.released = threading.Event(), threading.Event()
+
+
+def gated_server(site, gate):
+    class Handler(serve.Handler):
+        def send_head(self):
+            if gate.fail and gate.fail in self.path:
+                self.send_error(503, "Service Unavailable")
+                return None
+            if gate.hold and gate.hold in self.path:
+                gate.held.set()
+                gate.released.wait(120)
+            return super().send_head()
+
+    return http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
+
+
 class Page:
     def __init__(self, browser, url):
         self.browser, self.url = browser, url
@@ -117,6 +152,20 @@ class Page:
 
     def settle(self, seconds):
         time.sleep(seconds)
+
+    def packs_fetched(self, before=None):
+        """Names of the packs the page requested (those whose request started before `before` ms)."""
+        names = self.browser.eval("performance.getEntriesByType('resource').filter((e) => e.name.includes('/packs/')"
+                                  " && (%s === null || e.startTime < %s)).map((e) => e.name.split('/packs/')[1])"
+                                  % (json.dumps(before), json.dumps(before)))
+        return sorted(n.split("@")[0] for n in names)
+
+    def hide(self, hidden):
+        """The page hidden or shown again, as a tab switch does (the page's handlers and the state they read)."""
+        self.browser.eval("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                          "Object.defineProperty(document, 'visibilityState', {value: %r, configurable: true});"
+                          "document.dispatchEvent(new Event('visibilitychange'))"
+                          % ("true" if hidden else "false", "hidden" if hidden else "visible"))
 
     def store_text(self):
         return self.browser.eval("(() => { try { return FS.readFile(%r, {encoding: 'utf8'}); }"
@@ -134,21 +183,18 @@ def run(site, app, work):
     play_box, music_box = a[2]["nodes"][0]["box"], a[3]["nodes"][0]["box"]
     photos_box, picture_box = a[-3]["nodes"][0]["box"], a[-2]["nodes"][0]["box"]
 
-    def tile(node, name):
-        if node.get("text") == name:
-            return node["box"]
-        return next((b for b in (tile(c, name) for c in node.get("children", [])) if b), None)
-
-    snake_box, jigsaw_box = tile(a[9]["scene"], "Snake"), tile(a[9]["scene"], "Jigsaw")
+    snake_box, jigsaw_box = find_text(a[9]["scene"], "Snake"), find_text(a[9]["scene"], "Jigsaw")
     driver(app, ["launch", "wait 2", "tap %g %g" % (music_box[0] + 42, music_box[1] + 42), "wait 1",
                  "shot " + music_off], work)
     menu_ref, select_ref, pause_ref, off_ref = map(load_png, (menu, select, pause, music_off))
     play_rect, music_rect = css_rect(play_box, 0.15), css_rect(music_box, 0.1)
     pause_rect = (0, VIEW_H - 200, 450, VIEW_H - 15)
 
-    server = serve.make_server(site, 0)
+    gate = Gate()
+    server = gated_server(site, gate)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = "http://127.0.0.1:%d/?seed=3" % server.server_address[1]
+    # The games' packs only when a tile wants them, so that the test sees a tile wait for its pack.
+    url = "http://127.0.0.1:%d/?seed=3&prefetch=0" % server.server_address[1]
     browser = chromium.Browser(os.path.join(work, "profile"))
     try:
         browser.start()
@@ -161,6 +207,10 @@ def run(site, app, work):
         browser.open(url)
         ms = page.wait_first_frame()
         print("first menu frame %.0f ms after the page started loading" % ms)
+        early = page.packs_fetched(before=ms)
+        if early != ["core"]:
+            raise AssertionError("before the first frame the page fetched the packs %s, not the core alone" % early)
+        print("ok: the first frame came with the core pack alone")
         page.settle(2)
         shot = browser.screenshot()
         if colours(shot) < 50:
@@ -172,12 +222,39 @@ def run(site, app, work):
         expect_same("a click on PLAY opens the game select", browser.screenshot(), select_ref,
                     css_rect(snake_box, 0.05), other=menu_ref)
 
+        # Snake's own pack is held on its way, so that the tile waits and its progress bar shows.
+        gate.hold = "/packs/Snake@"
         browser.touch(*centre(snake_box))
+        if not gate.held.wait(30):
+            raise AssertionError("Snake's tile did not fetch its pack")
+        bar = browser.wait_for("(() => { const l = document.getElementById('loading');"
+                               " return l.classList.contains('shown') && l.classList.contains('over')"
+                               " && document.getElementById('percent').textContent; })()", 30,
+                               "the progress bar over the game select")
+        print("ok: Snake's tile shows the progress of its pack (%s)" % bar)
+        gate.hold = None
+        gate.released.set()
+        browser.wait_for("!document.getElementById('loading').classList.contains('shown')", 60,
+                         "Snake's pack to arrive")
+        fetched = page.packs_fetched()
+        if not {"Snake", "balls", "frame"} <= set(fetched) or "Billiard" in fetched:
+            raise AssertionError("Snake's tile fetched the packs %s" % fetched)
         page.settle(2)
         # A new player's first Snake opens on its how-to card: back starts the game, back again pauses
         # (the driver's fresh store starts past the cards).
         browser.key("Escape", "Escape", 27)
         page.settle(0.5)
+        browser.wait_for("Module.SDL2.audioContext.state === 'running'", 10, "the sound to run in Snake")
+        page.hide(True)
+        browser.wait_for("Module.SDL2.audioContext.state === 'suspended'", 10, "the sound to stop when hidden")
+        print("ok: hiding the page suspends its sound")
+        page.settle(1)
+        page.hide(False)
+        page.settle(1.5)
+        expect_same("a hidden page pauses Snake as the back key does", browser.screenshot(), pause_ref,
+                    pause_rect, other=select_ref)
+        browser.key("Escape", "Escape", 27)
+        page.settle(1.5)
         browser.key("Escape", "Escape", 27)
         page.settle(1.5)
         expect_same("a touch opens Snake and the back key pauses it", browser.screenshot(), pause_ref,
@@ -215,7 +292,18 @@ def run(site, app, work):
         # puzzle gets it upright (red above blue) and at most 2048 pixels a side.
         browser.touch(*centre(play_box))
         page.settle(1.5)
+        # The puzzle's pack fails to download: the message, and its retry opens the puzzle.
+        gate.fail = "/packs/Jigsaw@"
         browser.touch(*centre(jigsaw_box))
+        text = browser.wait_for("document.getElementById('failed').classList.contains('shown')"
+                                " && document.getElementById('failed-text').textContent", 30,
+                                "the message of a failed download")
+        print("ok: a failed pack says so: %r" % text)
+        gate.fail = None
+        browser.eval("document.getElementById('retry').click()")
+        browser.wait_for("!document.getElementById('failed').classList.contains('shown')"
+                         " && !document.getElementById('loading').classList.contains('shown')", 30,
+                         "the retried pack to arrive")
         page.settle(1.5)
         browser.call("Page.setInterceptFileChooserDialog", enabled=True)
         browser.touch(*centre(photos_box))

@@ -116,6 +116,26 @@ TEST_F(DensityFixture, AMissingVariantFallsBackToTheNextLowerOne) {
     EXPECT_TRUE(log.lines().empty()) << "a variant that is not there is no error: " << log.lines()[0].message;
 }
 
+// The web page brings in one density only, the one of the window it started in; after a turn to a
+// window of less density the pictures still come, from the denser files, at their 1x size.
+TEST_F(DensityFixture, OnlyADenserVariantThereStandsIn) {
+    picture("only3@3x.png", 30, 12, 30);
+    picture("only2@2x.png", 20, 8, 20);
+    picture("only2@3x.png", 30, 12, 31);
+    LogCapture log;
+    auto& cache = TextureCache::getInstance();
+    windowAt(1);
+    const eng::Texture2D* three = cache.addImage("only3.png");
+    const eng::Texture2D* two = cache.addImage("only2.png");
+    ASSERT_TRUE(three && two);
+    EXPECT_EQ(three->getPixelsWide(), 30);
+    EXPECT_EQ(three->getContentSize(), eng::Size(10, 4));
+    EXPECT_EQ(shadeOf(two), 20) << "the nearest denser variant, not the densest";
+    EXPECT_EQ(two->getContentSize(), eng::Size(10, 4));
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].message;
+    EXPECT_EQ(cache.addImage("none.png"), nullptr);
+}
+
 TEST_F(DensityFixture, ABrokenOrMisfitVariantIsNamedAndTheLayoutKeepsThe1xSize) {
     picture("pic.png", 10, 4, 10);
     picture("pic@2x.png", 21, 9, 20); // rounded wrongly by some tool
