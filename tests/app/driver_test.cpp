@@ -1,6 +1,7 @@
 // The scripting driver, run as the real program with a script on standard input.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -229,7 +230,8 @@ std::string fileText(const std::string& path) {
 // A broken store on a full disk (a file size limit of 0 stands in for it): the store is loaded once, so
 // what could be read stays in memory through the launch, and the broken file stays where it is.
 TEST(DriverTest, ABrokenStoreOnAFullDiskKeepsItsGoodValuesAndIsReportedOnce) {
-    const std::string dir = ::testing::TempDir() + "tg-driver-full-disk";
+    // A folder of this run's own: the normal and the sanitizer builds may run this test at the same time.
+    const std::string dir = ::testing::TempDir() + "tg-driver-full-disk-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string store = dir + "/store.txt";
