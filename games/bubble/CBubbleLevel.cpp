@@ -1,4 +1,5 @@
 #include "games/bubble/CBubbleLevel.h"
+#include "games/shooter/NextBall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,24 +271,14 @@ void CBubbleLevel::CreateBianK() {
     }
 }
 
-eng::Vec2 CBubbleLevel::nextPlace() const {
-    // In the shooter's own axes, so that it stays put on the screen while the shooter turns.
-    eng::Node* shooter = shooterNode();
-    const eng::Size ss = shooter ? shooter->getContentSize() : eng::Size();
-    const ShotPoint o = launchPoint({}, {kNextBeside.x, kNextBeside.y}, -m_shooter.aim);
-    return {ss.width / 2 + o.x, ss.height / 2 + o.y};
-}
+eng::Vec2 CBubbleLevel::nextPlace() const { return nextBallPlace(shooterNode(), kNextBeside, m_shooter.aim); }
 
 void CBubbleLevel::placeNext(eng::Node* bubble) const {
-    const eng::Vec2 at = nextPlace();
-    if (bubble->getPosition() != at) bubble->setPosition(at);
-    if (bubble->getRotation() != -m_shooter.aim) bubble->setRotation(-m_shooter.aim);
+    placeNextBall(shooterNode(), bubble, kNextBeside, m_shooter.aim);
 }
 
 void CBubbleLevel::keepNextBeside() {
-    eng::Node* shooter = shooterNode();
-    if (m_shooter.busy || !shooter) return; // a swap or a reload places it when it arrives
-    if (eng::Node* next = shooter->getChildByName(kNextName)) placeNext(next);
+    keepNextBallBeside(shooterNode(), kNextName, m_shooter.busy, kNextBeside, m_shooter.aim);
 }
 
 ShotField CBubbleLevel::shotField() const {

@@ -1,4 +1,5 @@
 #include "games/zumu/CZumuLevel.h"
+#include "games/shooter/NextBall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -308,24 +309,14 @@ void CZumuLevel::gameTick(float dt) {
 
 // --- the shooter ---
 
-eng::Vec2 CZumuLevel::nextPlace() const {
-    // In the shooter's own axes, so that it stays put on the screen while the shooter turns.
-    eng::Node* shooter = shooterNode();
-    const eng::Size ss = shooter ? shooter->getContentSize() : eng::Size();
-    const ShotPoint o = launchPoint({}, {kNextBeside.x, kNextBeside.y}, -m_shooter.aim);
-    return {ss.width / 2 + o.x, ss.height / 2 + o.y};
-}
+eng::Vec2 CZumuLevel::nextPlace() const { return nextBallPlace(shooterNode(), kNextBeside, m_shooter.aim); }
 
 void CZumuLevel::placeNext(eng::Node* marble) const {
-    const eng::Vec2 at = nextPlace();
-    if (marble->getPosition() != at) marble->setPosition(at);
-    if (marble->getRotation() != -m_shooter.aim) marble->setRotation(-m_shooter.aim);
+    placeNextBall(shooterNode(), marble, kNextBeside, m_shooter.aim);
 }
 
 void CZumuLevel::keepNextBeside() {
-    eng::Node* shooter = shooterNode();
-    if (m_shooter.busy || !shooter) return; // a swap or a reload places it when it arrives
-    if (eng::Node* next = shooter->getChildByName(kNextName)) placeNext(next);
+    keepNextBallBeside(shooterNode(), kNextName, m_shooter.busy, kNextBeside, m_shooter.aim);
 }
 
 ShotField CZumuLevel::shotField() const {
