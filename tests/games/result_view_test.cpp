@@ -19,6 +19,7 @@
 #include "engine/platform/SdlWindowView.h"
 #include "engine/render/Renderer.h"
 #include "engine/transitions/TransitionPainter.h"
+#include "tests/engine/platform/GlTeardown.h"
 #include "tests/games/SoakTable.h"
 #include "ui/CLevelFrame.h"
 #include "ui/CPopDlg.h"
@@ -33,6 +34,7 @@ protected:
         wo.frame = eng::Size(450, 800);
         wo.hidden = true;
         std::string why;
+        gltest::driverWithoutThreads();
         auto view = eng::SdlWindowView::create(wo, &why);
         if (!view) GTEST_SKIP() << "no GL window here: " << why;
         window_ = view.get();
