@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "games/shooter/NextBall.h"
+#include "games/shooter/ShooterBody.h"
 #include "games/shooter/SideWalls.h"
 #include "games/shooter/SwapRule.h"
 #include "ui/StarBurst.h"
@@ -28,8 +29,6 @@ namespace {
 constexpr float kKeyAimDegreesPerSecond = 90;
 
 const char* const kBubblePictureFormat = "my/bubble/2/%d.png";
-const char* const kShooterPicture = "my/btn/shooter.png";
-const char* const kEyePicture = "my/btn/eye.png";
 const char* const kLinePicture = "my/btn/line.png";
 
 // Node names other code looks up.
@@ -37,7 +36,6 @@ const char* const kShotName = "paopao";
 const char* const kCurrentName = "paopao2";
 const char* const kNextName = "next_ball";
 const char* const kPanelName = "score";
-const char* const kShooterName = "shooter";
 
 constexpr int kGridZ = 1;
 constexpr int kWallZ = 1;
@@ -47,21 +45,15 @@ constexpr int kShotZ = 5;
 constexpr int kGuideZ = 2; // over the grid, under the shooter and the shots
 constexpr int kBurstZ = 10;
 constexpr int kLineZ = 0;
-constexpr int kInShooterFrontZ = 1;
-constexpr int kInShooterBackZ = -1;
 // The next bubble waits upright beside the shooter, whole and clear of it, wherever it aims.
 const eng::Vec2 kNextBeside{78, -18};
 
 constexpr int kGridCategory = 1;
 constexpr int kShotGroup = 1;
 constexpr float kCeilingLift = 2; // the ceiling box sits this far above the panel
-constexpr float kRecoilDistance = 5;
-constexpr float kEyeFlashSeconds = 0.1f;
 constexpr float kFallToY = -30;
 
 const eng::PhysicsMaterial kBouncy{0, 1, 0}; // reflects without loss
-
-float radians(float degrees) { return degrees * 3.14159265358979f / 180; }
 
 eng::Vec2 toVec(const BubblePoint& p) { return {p.x, p.y}; }
 
@@ -82,7 +74,9 @@ CBubbleLevel::CBubbleLevel()
       touches_(guide_,
                {[this] { return isPlaying(); }, [this] { return shooter_.busy; },
                 [this](const eng::Vec2& p) { return onShooter(p); }, [this](const eng::Vec2& p) { aimAt(p); },
-                [this] { swapBubbles(); }, [this](const eng::Vec2&) { fire(); }}) {}
+                [this] { swapBubbles(); }, [this](const eng::Vec2&) { fire(); }}),
+      balls_{kCurrentName,       kBubbleScale, kNextScale,
+             kReloadStepSeconds, kNextBeside,  [this] { return shooter_.aim; }} {}
 
 eng::Vec2 CBubbleLevel::cellPosition(int cell) const {
     return bubbleCellExists(cell) ? toVec(grid_.position(cell)) : eng::Vec2();
@@ -193,20 +187,12 @@ bool CBubbleLevel::buildGame() {
 }
 
 void CBubbleLevel::buildShooter() {
-    auto* shooter = eng::Sprite::create(kShooterPicture);
+    eng::Sprite* shooter = ShooterBody::make();
     const eng::Size ss = shooter->getContentSize();
     shooterAt_ = {g_viewSize.width / 2, ss.height / 2 + 15};
     shooter->setPosition(shooterAt_);
     addChild(shooter, kShooterZ, kShooterTag);
-    shooter->setName(kShooterName);
-
-    int i = 0;
-    for (const char* name : {"eyeL", "eyeR"}) {
-        auto* eye = eng::Sprite::create(kEyePicture);
-        eye->setPosition(i++ ? 60 : 30, 40);
-        shooter->addChild(eye, 1, name);
-        eye->setOpacity(0); // hidden until a shot makes it flash
-    }
+    shooter->setName(ShooterBody::kNodeName);
 
     currentPos_ = {ss.width / 2, ss.height - 10};
     const struct {
@@ -214,8 +200,8 @@ void CBubbleLevel::buildShooter() {
         eng::Vec2 at;
         float scale;
         int z;
-    } places[] = {{kCurrentName, currentPos_, kBubbleScale, kInShooterFrontZ},
-                  {kNextName, nextPlace(), kNextScale, kInShooterBackZ}};
+    } places[] = {{kCurrentName, currentPos_, kBubbleScale, ShooterBalls::kFrontZ},
+                  {kNextName, balls_.nextPlace(shooter), kNextScale, ShooterBalls::kBackZ}};
     for (const auto& p : places) {
         eng::Sprite* b = makeBubble(randomColour(), p.scale);
         b->setPosition(p.at);
@@ -228,16 +214,6 @@ void CBubbleLevel::buildShooter() {
 }
 
 void CBubbleLevel::CreateBianK() { addSideWalls(this, kWallZ); }
-
-eng::Vec2 CBubbleLevel::nextPlace() const { return nextBallPlace(shooterNode(), kNextBeside, shooter_.aim); }
-
-void CBubbleLevel::placeNext(eng::Node* bubble) const {
-    placeNextBall(shooterNode(), bubble, kNextBeside, shooter_.aim);
-}
-
-void CBubbleLevel::keepNextBeside() {
-    keepNextBallBeside(shooterNode(), kNextName, shooter_.busy, kNextBeside, shooter_.aim);
-}
 
 ShotField CBubbleLevel::shotField() const {
     ShotField f;
@@ -292,7 +268,7 @@ void CBubbleLevel::aimAt(const eng::Vec2& p) {
     if (const std::optional<float> angle = bubbleAimTowards(p.x - s.x, p.y - s.y)) {
         shooter_.aim = *angle;
         shooter->setRotation(*angle);
-        keepNextBeside();
+        balls_.keepNext(shooter, shooter_.busy);
     }
 }
 
@@ -321,24 +297,7 @@ bool CBubbleLevel::swapBubbles() {
     eng::Node* next = shooter->getChildByName(kNextName);
     if (!current || !next) return false;
     shooter_.busy = true;
-    current->setName(kNextName);
-    next->setName(kCurrentName);
-    eng::AnimationGroup group([this] { shooter_.busy = false; });
-    auto moveTo = [this, shooter](eng::Node* b, bool toNext, int z, float scale) {
-        return eng::Sequence::create(eng::ScaleTo::create(kReloadStepSeconds, 0.1f),
-                                     eng::CallFunc::create([=, this] {
-                                         if (toNext) {
-                                             placeNext(b);
-                                         } else {
-                                             b->setPosition(currentPos_);
-                                             b->setRotation(0);
-                                         }
-                                         shooter->reorderChild(b, z);
-                                     }),
-                                     eng::ScaleTo::create(kReloadStepSeconds, scale));
-    };
-    group.run(current, moveTo(current, true, kInShooterBackZ, kNextScale));
-    group.run(next, moveTo(next, false, kInShooterFrontZ, kBubbleScale));
+    balls_.swap(shooter, current, next, currentPos_, [this] { shooter_.busy = false; });
     return true;
 }
 
@@ -351,45 +310,22 @@ bool CBubbleLevel::fire() {
     PlaySoundAndMusic(kSoundClick);
 
     eng::Sprite* fresh = makeBubble(randomColour(), kNextScale);
-    placeNext(fresh);
+    balls_.placeNext(shooter, fresh);
     auto body = eng::PhysicsBody::createCircle(bubbleRadius_, kBouncy);
     body->setGravityEnable(false);
     setMasks(body.get(), 0, 0, 0);
     fresh->setPhysicsBody(std::move(body));
-    shooter->addChild(fresh, kInShooterBackZ, kNextName);
+    shooter->addChild(fresh, ShooterBalls::kBackZ, kNextName);
 
     shooter_.busy = true;
     guide_.shotFired(shooter_.aim);
     current->setName(kShotName);
     next->setName(kCurrentName);
     // Reloaded 0.16 s after the release, whatever earlier shots do.
-    const eng::Vec2 currentPos = currentPos_;
-    next->runAction(eng::Sequence::create(eng::ScaleTo::create(kReloadStepSeconds, 0.1f),
-                                          eng::CallFunc::create([=] {
-                                              next->setPosition(currentPos);
-                                              next->setRotation(0);
-                                              shooter->reorderChild(next, kInShooterFrontZ);
-                                          }),
-                                          eng::ScaleTo::create(kReloadStepSeconds, kBubbleScale),
-                                          eng::CallFunc::create([this] { shooter_.busy = false; })));
-
-    for (const char* name : {"eyeL", "eyeR"})
-        if (eng::Node* eye = shooter->getChildByName(name)) {
-            eye->stopAllActions();
-            eye->runAction(eng::Sequence::create(eng::FadeOut::create(0),
-                                                 eng::FadeIn::create(kEyeFlashSeconds),
-                                                 eng::FadeOut::create(kEyeFlashSeconds)));
-        }
-
-    shooter->stopAllActions();
-    const float a = radians(shooter_.aim);
-    const eng::Vec2 s = shooter->getPosition();
-    shooter->runAction(eng::Sequence::create(
-        eng::MoveTo::create(kRecoilStepSeconds,
-                            {s.x - kRecoilDistance * std::sin(a), s.y - kRecoilDistance * std::cos(a)}),
-        eng::MoveTo::create(kRecoilStepSeconds, s), eng::CallFunc::create([this, shooter] {
-            if (eng::Node* b = shooter->getChildByName(kShotName)) CreateShooter(b);
-        })));
+    balls_.reload(shooter, next, currentPos_, [this] { shooter_.busy = false; });
+    ShooterBody::shoot(shooter, shooter_.aim, [this, shooter] {
+        if (eng::Node* b = shooter->getChildByName(kShotName)) CreateShooter(b);
+    });
     return true;
 }
 
@@ -559,7 +495,7 @@ void CBubbleLevel::gameTick(float dt) {
         shooter_.aim = std::clamp(shooter_.aim + turn, -bubble::kMaxAimDegrees, bubble::kMaxAimDegrees);
         if (eng::Node* shooter = shooterNode()) shooter->setRotation(shooter_.aim);
     }
-    keepNextBeside();
+    balls_.keepNext(shooterNode(), shooter_.busy);
     guide_.update(
         dt, shooter_.aim, [this] { return aimPath(); }, bubbleRadius_ * kBubbleScale);
     const bool shotFlying = getChildByName(kShotName) != nullptr;

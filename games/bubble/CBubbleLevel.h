@@ -19,6 +19,8 @@
 #include "engine/core/Geometry.h"
 #include "games/bubble/model/BubbleGrid.h"
 #include "games/shooter/AimGuide.h"
+#include "games/shooter/ShooterBalls.h"
+#include "games/shooter/ShooterBody.h"
 #include "games/shooter/ShooterTouches.h"
 #include "games/shooter/ShotTrail.h"
 #include "games/shooter/model/ShotPath.h"
@@ -40,9 +42,9 @@ public:
     static constexpr float kNextScale = 0.6f;
     static constexpr float kShotSpeed = 900;           // units per second
     static constexpr float kReloadStepSeconds = 0.08f; // each half of a swap or a reload
-    static constexpr float kRecoilStepSeconds = 0.05f; // each half of the recoil
-    static constexpr float kBurstSeconds = 0.3f;       // a bursting bubble shrinks away
-    static constexpr float kFallSeconds = 1;           // a falling bubble drops off the screen
+    static constexpr float kRecoilStepSeconds = ShooterBody::kRecoilHalfSeconds; // each half of the recoil
+    static constexpr float kBurstSeconds = 0.3f; // a bursting bubble shrinks away
+    static constexpr float kFallSeconds = 1;     // a falling bubble drops off the screen
     static constexpr float kRowInsertSeconds = 0.5f;
     static constexpr float kOffscreenMargin = 60; // a shot this far outside the view is gone
 
@@ -109,9 +111,6 @@ protected:
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
-    eng::Vec2 nextPlace() const; // beside the shooter, in its coordinates
-    void placeNext(eng::Node* bubble) const;
-    void keepNextBeside();
     int randomColour() const;
     eng::Sprite* makeBubble(int colour, float scale);
     eng::Sprite* makeGridBubble(int colour, int cell);
@@ -139,6 +138,7 @@ private:
     eng::Vec2 shooterAt_;                        // where the shooter rests
     AimGuide guide_;
     ShooterTouches touches_;
+    ShooterBalls balls_;     // the current and the next bubble
     float bubbleRadius_ = 0; // body radius, before the scale
 };
 

@@ -6,9 +6,8 @@
 #include "engine/physics/PhysicsBody.h"
 
 namespace eng {
-class Node;
 class Sprite;
-} // namespace eng
+}
 
 namespace tg {
 

@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "games/shooter/NextBall.h"
+#include "games/shooter/ShooterBody.h"
 #include "games/shooter/SideWalls.h"
 #include "games/shooter/SwapRule.h"
 
@@ -29,11 +30,8 @@ constexpr float kKeyAimDegreesPerSecond = 120;
 
 const char* const kLogTag = "zumu";
 const char* const kPathPicture = "my/bg/path.png";
-const char* const kShooterPicture = "my/btn/shooter.png";
-const char* const kEyePicture = "my/btn/eye.png";
 
 // Node names other code looks up.
-const char* const kShooterName = "shooter";
 const char* const kLoadedName = "fa_she"; // launch
 const char* const kNextName = "next_ball";
 const char* const kShotName = "test";
@@ -47,7 +45,6 @@ constexpr int kGuideZ = 2; // over the chain and the shooter, under the shot
 // The next marble waits upright beside the shooter, whole and clear of it, wherever it aims.
 const eng::Vec2 kNextBeside{66, -22};
 constexpr int kBurstZ = 10;
-constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 
 int drawBelow(int n) { return eng::Random::shared().uniformInt(0, n - 1); }
 
@@ -72,7 +69,8 @@ CZumuLevel::CZumuLevel()
       touches_(guide_,
                {[this] { return isPlaying(); }, [this] { return shooter_.busy || !shooterNode(); },
                 [this](const eng::Vec2& p) { return onShooter(p); }, [this](const eng::Vec2& p) { aimAt(p); },
-                [this] { swap(); }, [this](const eng::Vec2& p) { releaseAt(p); }}) {}
+                [this] { swap(); }, [this](const eng::Vec2& p) { releaseAt(p); }}),
+      balls_{kLoadedName, 1, kNextScale, kSwapHalfSeconds, kNextBeside, [this] { return shooter_.aim; }} {}
 
 std::vector<uint8_t> CZumuLevel::readTrack() const {
     return eng::FileUtils::getInstance().getDataFromFile(kTrackFile);
@@ -113,17 +111,11 @@ bool CZumuLevel::buildGame() {
     track_ = read.points;
     chain_ = std::make_unique<ZumuChain>(static_cast<int>(track_.size()), &drawBelow, score());
 
-    auto* shooter = eng::Sprite::create(kShooterPicture);
+    eng::Sprite* shooter = ShooterBody::make();
     shooterAt_ = {g_vStart.x + g_designSize.width / 2, g_vStart.y + kShooterHeight};
     shooter->setPosition(shooterAt_);
-    addChild(shooter, 1, kShooterName);
-    for (auto [name, x] : {std::pair{"eyeL", 30.0f}, std::pair{"eyeR", 60.0f}}) {
-        auto* eye = eng::Sprite::create(kEyePicture);
-        eye->setPosition(x, 40);
-        shooter->addChild(eye, 1, name);
-        eye->setOpacity(0); // shut until a shot goes
-        eye->runAction(eng::FadeOut::create(0));
-    }
+    addChild(shooter, 1, ShooterBody::kNodeName);
+    ShooterBody::forEachEye(shooter, [](eng::Node* eye) { eye->runAction(eng::FadeOut::create(0)); });
     CreateFaShe();
     CreateBianK();
     ConvertPoint();
@@ -168,7 +160,7 @@ void CZumuLevel::showTrackError(const std::string& why) {
     addChild(text, 2, "track_error");
 }
 
-eng::Node* CZumuLevel::shooterNode() const { return getChildByName(kShooterName); }
+eng::Node* CZumuLevel::shooterNode() const { return getChildByName(ShooterBody::kNodeName); }
 
 eng::Sprite* CZumuLevel::makeMarble(int colour, float scale, int category, int contactTest) {
     auto* marble = eng::Sprite::create(colourPicture(colour));
@@ -184,10 +176,10 @@ void CZumuLevel::CreateFaShe() {
     const eng::Size s = shooter->getContentSize();
     eng::Sprite* loaded = makeMarble(chain_->randomColour(), 1, 0, 0);
     loaded->setPosition(s.width / 2, s.height);
-    shooter->addChild(loaded, 1, kLoadedName);
+    shooter->addChild(loaded, ShooterBalls::kFrontZ, kLoadedName);
     eng::Sprite* next = makeMarble(chain_->randomColour(), kNextScale, 0, 0);
-    placeNext(next);
-    shooter->addChild(next, -1, kNextName);
+    balls_.placeNext(shooter, next);
+    shooter->addChild(next, ShooterBalls::kBackZ, kNextName);
 }
 
 void CZumuLevel::CreateBianK() {
@@ -253,7 +245,7 @@ void CZumuLevel::syncMarbles() {
 
 void CZumuLevel::updateAids(float dt) {
     if (!chain_ || !isPlaying()) return;
-    keepNextBeside();
+    balls_.keepNext(shooterNode(), shooter_.busy);
     guide_.update(
         dt, shooter_.aim, [this] { return aimPath(); }, marbleRadius_);
 }
@@ -278,14 +270,6 @@ void CZumuLevel::gameTick(float dt) {
 }
 
 // --- the shooter ---
-
-void CZumuLevel::placeNext(eng::Node* marble) const {
-    placeNextBall(shooterNode(), marble, kNextBeside, shooter_.aim);
-}
-
-void CZumuLevel::keepNextBeside() {
-    keepNextBallBeside(shooterNode(), kNextName, shooter_.busy, kNextBeside, shooter_.aim);
-}
 
 ShotField CZumuLevel::shotField() const {
     ShotField f;
@@ -317,7 +301,7 @@ void CZumuLevel::gamePaused() { guide_.setHeld(false); }
 void CZumuLevel::setAim(float degrees) {
     shooter_.aim = degrees;
     if (eng::Node* s = shooterNode()) s->setRotation(degrees);
-    keepNextBeside();
+    balls_.keepNext(shooterNode(), shooter_.busy);
 }
 
 bool CZumuLevel::onShooter(const eng::Vec2& p) const {
@@ -354,26 +338,7 @@ bool CZumuLevel::swap() {
     eng::Node* next = shooter ? shooter->getChildByName(kNextName) : nullptr;
     if (shooter_.busy || !loaded || !next) return false;
     shooter_.busy = true;
-    loaded->setName(kNextName);
-    next->setName(kLoadedName);
-    const eng::Vec2 loadedAt = loaded->getPosition();
-    eng::AnimationGroup group([this] { shooter_.busy = false; });
-    auto moveTo = [&](eng::Node* marble, bool toNext, int z, float scale) {
-        group.run(marble,
-                  eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
-                                        eng::CallFunc::create([this, shooter, marble, toNext, loadedAt, z] {
-                                            if (toNext) {
-                                                placeNext(marble);
-                                            } else {
-                                                marble->setPosition(loadedAt);
-                                                marble->setRotation(0);
-                                            }
-                                            shooter->reorderChild(marble, z);
-                                        }),
-                                        eng::ScaleTo::create(kSwapHalfSeconds, scale)));
-    };
-    moveTo(loaded, true, -1, kNextScale);
-    moveTo(next, false, 1, 1);
+    balls_.swap(shooter, loaded, next, loaded->getPosition(), [this] { shooter_.busy = false; });
     return true;
 }
 
@@ -386,34 +351,14 @@ bool CZumuLevel::fire() {
 
     const eng::Vec2 loadedAt = loaded->getPosition();
     eng::Sprite* fresh = makeMarble(chain_->randomColour(), kNextScale, 1, 1);
-    placeNext(fresh);
-    shooter->addChild(fresh, -1, kNextName);
+    balls_.placeNext(shooter, fresh);
+    shooter->addChild(fresh, ShooterBalls::kBackZ, kNextName);
 
     shooter_.busy = true;
     guide_.shotFired(shooter_.aim);
     next->setName(kLoadedName);
-    next->runAction(eng::Sequence::create(
-        eng::ScaleTo::create(kSwapHalfSeconds, 0.1f), eng::CallFunc::create([shooter, next, loadedAt] {
-            next->setPosition(loadedAt);
-            next->setRotation(0);
-            shooter->reorderChild(next, 1);
-        }),
-        eng::ScaleTo::create(kSwapHalfSeconds, 1), eng::CallFunc::create([this] { shooter_.busy = false; })));
-
-    for (const char* name : {"eyeL", "eyeR"})
-        if (eng::Node* eye = shooter->getChildByName(name)) {
-            eye->stopAllActions();
-            eye->runAction(eng::Sequence::create(eng::FadeOut::create(0), eng::FadeIn::create(0.1f),
-                                                 eng::FadeOut::create(0.1f)));
-        }
-
-    shooter->stopAllActions();
-    const float a = shooter_.aim / kDegreesPerRadian;
-    const eng::Vec2 s = shooter->getPosition();
-    const eng::Vec2 back(s.x - kRecoilDistance * std::sin(a), s.y - kRecoilDistance * std::cos(a));
-    shooter->runAction(eng::Sequence::create(
-        eng::MoveTo::create(kRecoilHalfSeconds, back), eng::MoveTo::create(kRecoilHalfSeconds, s),
-        eng::CallFunc::create([this, loaded] { CreateShooter(loaded); })));
+    balls_.reload(shooter, next, loadedAt, [this] { shooter_.busy = false; });
+    ShooterBody::shoot(shooter, shooter_.aim, [this, loaded] { CreateShooter(loaded); });
     return true;
 }
 

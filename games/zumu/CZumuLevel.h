@@ -14,6 +14,8 @@
 
 #include "engine/core/Geometry.h"
 #include "games/shooter/AimGuide.h"
+#include "games/shooter/ShooterBalls.h"
+#include "games/shooter/ShooterBody.h"
 #include "games/shooter/ShooterTouches.h"
 #include "games/shooter/ShotTrail.h"
 #include "games/shooter/model/ShotPath.h"
@@ -39,8 +41,8 @@ public:
     static constexpr float kAnimationInterval = 0.05f; // push and pull-back frames
     static constexpr float kRemoveSeconds = 0.5f;
     static constexpr float kSwapHalfSeconds = 0.08f;
-    static constexpr float kRecoilHalfSeconds = 0.05f;
-    static constexpr float kRecoilDistance = 5;
+    static constexpr float kRecoilHalfSeconds = ShooterBody::kRecoilHalfSeconds;
+    static constexpr float kRecoilDistance = ShooterBody::kRecoilDistance;
     static constexpr float kNextScale = 0.6f;
     static constexpr float kShooterHeight = 300; // above the design area's bottom
 
@@ -78,12 +80,12 @@ public:
     void ShowLizi(const eng::Vec2& pos); // "particles": a star burst
 
 protected:
+    eng::Scene* createSameScene() override { return createScene(); }
     bool buildGame() override;
     void gameTick(float dt) override;
     void gameKey(int keyCode) override;
     bool applyMove(std::string_view move) override;
     void gamePaused() override;
-    eng::Scene* createSameScene() override { return createScene(); }
     // The track's bytes; tests give other tracks.
     virtual std::vector<uint8_t> readTrack() const;
     // The chain the game starts with: one marble at point 0. Tests lay out others.
@@ -104,9 +106,7 @@ private:
     void showTrackError(const std::string& why);
 
     eng::Node* shooterNode() const;
-    void updateAids(float dt); // the aim guide and the next marble's place
-    void placeNext(eng::Node* marble) const;
-    void keepNextBeside();
+    void updateAids(float dt);                // the aim guide and the next marble's place
     bool onShooter(const eng::Vec2& p) const; // on the shooter or on the next marble
     void aimAt(const eng::Vec2& p);
     void releaseAt(const eng::Vec2& p); // off the shooter: turns there and fires when it may
@@ -135,6 +135,7 @@ private:
     float marbleRadius_ = 0;
     AimGuide guide_;
     ShooterTouches touches_;
+    ShooterBalls balls_; // the loaded and the next marble
 };
 
 } // namespace tg
