@@ -427,10 +427,10 @@ void CBubbleLevel::placeShot(eng::Node* shot, int cell) {
     trails_.remove(shot);
     ++changesSinceBurst_;
     if (isGameOver()) return;
-    Resolve(cell);
+    resolve(cell);
 }
 
-void CBubbleLevel::Resolve(int cell) {
+void CBubbleLevel::resolve(int cell) {
     const BubbleGrid::Resolution r = grid_.resolve(cell);
     if (r.burst.empty()) return;
     changesSinceBurst_ = 0;

@@ -118,7 +118,7 @@ private:
     void landOnCeiling(eng::Node* shot);
     void landBeside(eng::Node* shot, eng::Node* hit);
     void placeShot(eng::Node* shot, int cell);
-    void Resolve(int cell);
+    void resolve(int cell);
     void dropBubble(eng::Sprite* bubble);                      // falls off the bottom and goes
     void leave(eng::Sprite* bubble, eng::ActionPtr animation); // runs it, then the bubble goes
     void dumpGrid() const;
