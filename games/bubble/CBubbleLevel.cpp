@@ -74,7 +74,8 @@ CBubbleLevel::CBubbleLevel()
       touches_(guide_,
                {[this] { return isPlaying(); }, [this] { return shooter_.busy; },
                 [this](const eng::Vec2& p) { return onShooter(p); }, [this](const eng::Vec2& p) { aimAt(p); },
-                [this] { swapBubbles(); }, [this](const eng::Vec2&) { fire(); }}),
+                [this] { swapBubbles(); }, [this](const eng::Vec2&) { fire(); }},
+               {}),
       balls_{kCurrentName,       kBubbleScale, kNextScale,
              kReloadStepSeconds, kNextBeside,  [this] { return shooter_.aim; }} {}
 
@@ -177,7 +178,7 @@ bool CBubbleLevel::buildGame() {
     CreateBianK();
     guide_.attach(this, kGuideZ);
 
-    addGameListener(touches_.listener(this, false));
+    addGameListener(touches_.listener(this));
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     auto contacts = eng::EventListenerPhysicsContact::create();
     contacts->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };

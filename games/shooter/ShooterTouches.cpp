@@ -11,7 +11,7 @@ bool ShooterTouches::began(const eng::Vec2& p) {
     if (!hooks_.playing()) return false;
     const bool aiming = !hooks_.onShooter(p);
     if (aiming) hooks_.aimAt(p);
-    guide_.setHeld(aiming);
+    guide_.setHeld(rules_.holdOnlyIfOffAfterTurn ? aiming && !hooks_.onShooter(p) : aiming);
     return true;
 }
 
@@ -30,11 +30,11 @@ void ShooterTouches::ended(const eng::Vec2& p) {
 
 void ShooterTouches::cancelled() { guide_.setHeld(false); }
 
-std::unique_ptr<eng::EventListenerTouchOneByOne> ShooterTouches::listener(eng::Node* layer, bool claimAll) {
+std::unique_ptr<eng::EventListenerTouchOneByOne> ShooterTouches::listener(eng::Node* layer) {
     auto touches = eng::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this, layer, claimAll](eng::Touch* t, eng::Event*) {
-        return began(layer->convertTouchToNodeSpace(t)) || claimAll;
+    touches->onTouchBegan = [this, layer](eng::Touch* t, eng::Event*) {
+        return began(layer->convertTouchToNodeSpace(t)) || rules_.claimAll;
     };
     touches->onTouchMoved = [this, layer](eng::Touch* t, eng::Event*) {
         moved(layer->convertTouchToNodeSpace(t));

@@ -30,7 +30,17 @@ public:
         std::function<void(const eng::Vec2&)> fire; // a release off the shooter
     };
 
-    ShooterTouches(AimGuide& guide, Hooks hooks) : guide_(guide), hooks_(std::move(hooks)) {}
+    // Where the two games differ.
+    struct Rules {
+        // The listener takes every touch, also one begun while the game is not being played.
+        bool claimAll = false;
+        // A finger put down holds the guide only if it is still off the shooter (and its next ball) once
+        // the shooter has turned towards it, rather than whenever it began off the shooter.
+        bool holdOnlyIfOffAfterTurn = false;
+    };
+
+    ShooterTouches(AimGuide& guide, Hooks hooks, Rules rules)
+        : guide_(guide), hooks_(std::move(hooks)), rules_(rules) {}
 
     // False (the touch is not taken) while the game is not being played.
     bool began(const eng::Vec2& p);
@@ -38,13 +48,13 @@ public:
     void ended(const eng::Vec2& p);
     void cancelled();
 
-    // A listener that hands `layer`'s touches, in its coordinates, to these; with `claimAll` it takes
-    // every touch, also one begun while the game is not being played.
-    std::unique_ptr<eng::EventListenerTouchOneByOne> listener(eng::Node* layer, bool claimAll);
+    // A listener that hands `layer`'s touches, in its coordinates, to these.
+    std::unique_ptr<eng::EventListenerTouchOneByOne> listener(eng::Node* layer);
 
 private:
     AimGuide& guide_;
     Hooks hooks_;
+    Rules rules_;
 };
 
 } // namespace tg

@@ -69,7 +69,8 @@ CZumuLevel::CZumuLevel()
       touches_(guide_,
                {[this] { return isPlaying(); }, [this] { return shooter_.busy || !shooterNode(); },
                 [this](const eng::Vec2& p) { return onShooter(p); }, [this](const eng::Vec2& p) { aimAt(p); },
-                [this] { swap(); }, [this](const eng::Vec2& p) { releaseAt(p); }}),
+                [this] { swap(); }, [this](const eng::Vec2& p) { releaseAt(p); }},
+               {true, true}),
       balls_{kLoadedName, 1, kNextScale, kSwapHalfSeconds, kNextBeside, [this] { return shooter_.aim; }} {}
 
 std::vector<uint8_t> CZumuLevel::readTrack() const {
@@ -99,7 +100,7 @@ bool CZumuLevel::buildGame() {
     const TrackRead read = parseTrack(readTrack());
     if (!read.warning.empty()) ENG_LOGW(kLogTag, "%s: %s", kTrackFile, read.warning.c_str());
 
-    addGameListener(touches_.listener(this, true));
+    addGameListener(touches_.listener(this));
 
     if (read.points.empty()) {
         showTrackError(read.error);
