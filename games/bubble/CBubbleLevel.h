@@ -19,6 +19,10 @@
 #include "engine/core/Geometry.h"
 #include "games/bubble/model/BubbleGrid.h"
 #include "games/shooter/AimGuide.h"
+#include "games/shooter/ShooterBalls.h"
+#include "games/shooter/ShooterBody.h"
+#include "games/shooter/ShooterTouches.h"
+#include "games/shooter/ShotTrail.h"
 #include "games/shooter/model/ShotPath.h"
 #include "ui/CLevelFrame.h"
 
@@ -38,9 +42,9 @@ public:
     static constexpr float kNextScale = 0.6f;
     static constexpr float kShotSpeed = 900;           // units per second
     static constexpr float kReloadStepSeconds = 0.08f; // each half of a swap or a reload
-    static constexpr float kRecoilStepSeconds = 0.05f; // each half of the recoil
-    static constexpr float kBurstSeconds = 0.3f;       // a bursting bubble shrinks away
-    static constexpr float kFallSeconds = 1;           // a falling bubble drops off the screen
+    static constexpr float kRecoilStepSeconds = ShooterBody::kRecoilHalfSeconds; // each half of the recoil
+    static constexpr float kBurstSeconds = 0.3f; // a bursting bubble shrinks away
+    static constexpr float kFallSeconds = 1;     // a falling bubble drops off the screen
     static constexpr float kRowInsertSeconds = 0.5f;
     static constexpr float kOffscreenMargin = 60; // a shot this far outside the view is gone
 
@@ -54,16 +58,16 @@ public:
     std::string getClassName() const override { return "CBubbleLevel"; }
 
     // --- what tests and tools read ---
-    const BubbleGrid& grid() const { return m_grid; }
-    const BubbleColours& colours() const { return m_colours; }
-    const ShooterState& shooterState() const { return m_shooter; }
-    const RowTimer& rowTimer() const { return m_rowTimer; }
-    bool isInsertingRow() const { return m_bInsertingRow; }
+    const BubbleGrid& grid() const { return grid_; }
+    const BubbleColours& colours() const { return colours_; }
+    const ShooterState& shooterState() const { return shooter_; }
+    const RowTimer& rowTimer() const { return rowTimer_; }
+    bool isInsertingRow() const { return insertingRow_; }
     // Landings and rows since the last burst (right after a burst nothing may float).
-    int changesSinceBurst() const { return m_nChangesSinceBurst; }
+    int changesSinceBurst() const { return changesSinceBurst_; }
     // Cell -> the bubble resting there.
-    const std::map<int, eng::Sprite*>& bubbleTable() const { return m_mapPP; }
-    const std::map<eng::Sprite*, eng::MotionStreak*>& trailTable() const { return m_mapTuoWei; }
+    const std::map<int, eng::Sprite*>& bubbleTable() const { return bubbleTable_; }
+    const ShotTrails::Table& trailTable() const { return trails_.table(); }
     eng::Vec2 cellPosition(int cell) const;
     eng::ParticleSystem* cellBurst(int cell) const;
     eng::Node* shooterNode() const;
@@ -107,9 +111,6 @@ protected:
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
-    eng::Vec2 nextPlace() const; // beside the shooter, in its coordinates
-    void placeNext(eng::Node* bubble) const;
-    void keepNextBeside();
     int randomColour() const;
     eng::Sprite* makeBubble(int colour, float scale);
     eng::Sprite* makeGridBubble(int colour, int cell);
@@ -117,27 +118,28 @@ private:
     void landOnCeiling(eng::Node* shot);
     void landBeside(eng::Node* shot, eng::Node* hit);
     void placeShot(eng::Node* shot, int cell);
-    void Resolve(int cell);
+    void resolve(int cell);
     void dropBubble(eng::Sprite* bubble);                      // falls off the bottom and goes
     void leave(eng::Sprite* bubble, eng::ActionPtr animation); // runs it, then the bubble goes
-    void removeTrail(eng::Node* shot);
     void dumpGrid() const;
     void batchGrid(); // draws the resting bubbles colour by colour
 
-    BubbleGrid m_grid;
-    BubbleColours m_colours;
-    RowTimer m_rowTimer;
-    ShooterState m_shooter;
-    bool m_bInsertingRow = false;
-    int m_nChangesSinceBurst = 0;
-    std::map<int, eng::Sprite*> m_mapPP;                    // bubble table ("paopao": bubble)
-    std::map<int, eng::ParticleSystem*> m_mapLizi;          // cell -> stopped star burst ("particles")
-    std::map<eng::Sprite*, eng::MotionStreak*> m_mapTuoWei; // flying shot -> its trail
-    std::vector<eng::Sprite*> m_vLeaving;                   // bursting or falling, still on the layer
-    eng::Vec2 m_vCurrentPos;                                // in the shooter
-    eng::Vec2 shooterAt_;                                   // where the shooter rests
+    BubbleGrid grid_;
+    BubbleColours colours_;
+    RowTimer rowTimer_;
+    ShooterState shooter_;
+    bool insertingRow_ = false;
+    int changesSinceBurst_ = 0;
+    std::map<int, eng::Sprite*> bubbleTable_;    // bubble table ("paopao": bubble)
+    std::map<int, eng::ParticleSystem*> bursts_; // cell -> stopped star burst ("particles")
+    ShotTrails trails_;                          // flying shot -> its trail
+    std::vector<eng::Sprite*> leaving_;          // bursting or falling, still on the layer
+    eng::Vec2 currentPos_;                       // in the shooter
+    eng::Vec2 shooterAt_;                        // where the shooter rests
     AimGuide guide_;
-    float m_fBubbleRadius = 0; // body radius, before the scale
+    ShooterTouches touches_;
+    ShooterBalls balls_;     // the current and the next bubble
+    float bubbleRadius_ = 0; // body radius, before the scale
 };
 
 } // namespace tg

@@ -1,5 +1,4 @@
 #include "games/zumu/CZumuLevel.h"
-#include "games/shooter/NextBall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,10 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
+#include "games/shooter/NextBall.h"
+#include "games/shooter/ShooterBody.h"
+#include "games/shooter/SideWalls.h"
+#include "games/shooter/SwapRule.h"
 
 namespace tg {
 
@@ -27,13 +30,8 @@ constexpr float kKeyAimDegreesPerSecond = 120;
 
 const char* const kLogTag = "zumu";
 const char* const kPathPicture = "my/bg/path.png";
-const char* const kShooterPicture = "my/btn/shooter.png";
-const char* const kEyePicture = "my/btn/eye.png";
-const char* const kLinePicture = "my/btn/line.png";
-const char* const kTrailPicture = "my/btn/tuo_wei.png";
 
 // Node names other code looks up.
-const char* const kShooterName = "shooter";
 const char* const kLoadedName = "fa_she"; // launch
 const char* const kNextName = "next_ball";
 const char* const kShotName = "test";
@@ -47,7 +45,6 @@ constexpr int kGuideZ = 2; // over the chain and the shooter, under the shot
 // The next marble waits upright beside the shooter, whole and clear of it, wherever it aims.
 const eng::Vec2 kNextBeside{66, -22};
 constexpr int kBurstZ = 10;
-constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 
 int drawBelow(int n) { return eng::Random::shared().uniformInt(0, n - 1); }
 
@@ -67,24 +64,31 @@ eng::Scene* CZumuLevel::createScene() { return createLevelScene<CZumuLevel>(Scen
 
 CZumuLevel* CZumuLevel::create() { return eng::createNode<CZumuLevel>(); }
 
-CZumuLevel::CZumuLevel() : CLevelFrame(kGameZumu), m_bursts(this, kBurstZ) {}
+CZumuLevel::CZumuLevel()
+    : CLevelFrame(kGameZumu), bursts_(this, kBurstZ),
+      touches_(guide_,
+               {[this] { return isPlaying(); }, [this] { return shooter_.busy || !shooterNode(); },
+                [this](const eng::Vec2& p) { return onShooter(p); }, [this](const eng::Vec2& p) { aimAt(p); },
+                [this] { swap(); }, [this](const eng::Vec2& p) { releaseAt(p); }},
+               {true, true}),
+      balls_{kLoadedName, 1, kNextScale, kSwapHalfSeconds, kNextBeside, [this] { return shooter_.aim; }} {}
 
 std::vector<uint8_t> CZumuLevel::readTrack() const {
     return eng::FileUtils::getInstance().getDataFromFile(kTrackFile);
 }
 
 eng::Vec2 CZumuLevel::pathPoint(int i) const {
-    if (m_vPath.empty()) return {};
-    return m_vPath[std::clamp(i, 0, static_cast<int>(m_vPath.size()) - 1)];
+    if (path_.empty()) return {};
+    return path_[std::clamp(i, 0, static_cast<int>(path_.size()) - 1)];
 }
 
 eng::Sprite* CZumuLevel::marbleSprite(int id) const {
-    auto it = m_mapZuma.find(id);
-    return it == m_mapZuma.end() ? nullptr : it->second;
+    auto it = marbleSprites_.find(id);
+    return it == marbleSprites_.end() ? nullptr : it->second;
 }
 
 std::string CZumuLevel::colourPicture(int colour) const {
-    const std::vector<int>& active = m_chain->activeColours();
+    const std::vector<int>& active = chain_->activeColours();
     char name[32];
     std::snprintf(name, sizeof name, "my/bubble/2/%d.png",
                   active[std::clamp(colour, 0, static_cast<int>(active.size()) - 1)]);
@@ -96,20 +100,7 @@ bool CZumuLevel::buildGame() {
     const TrackRead read = parseTrack(readTrack());
     if (!read.warning.empty()) ENG_LOGW(kLogTag, "%s: %s", kTrackFile, read.warning.c_str());
 
-    auto touches = eng::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
-        touchBegan(convertToNodeSpace(t->getLocation()));
-        return true;
-    };
-    touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) {
-        touchMoved(convertToNodeSpace(t->getLocation()));
-    };
-    touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
-        touchEnded(convertToNodeSpace(t->getLocation()));
-    };
-    touches->onTouchCancelled = [this](eng::Touch*, eng::Event*) { guide_.setHeld(false); };
-    addGameListener(std::move(touches));
+    addGameListener(touches_.listener(this));
 
     if (read.points.empty()) {
         showTrackError(read.error);
@@ -118,20 +109,14 @@ bool CZumuLevel::buildGame() {
     auto* path = eng::Sprite::create(kPathPicture);
     path->setPosition(viewW / 2, g_vStart.y + 30 + path->getContentSize().height / 2);
     addChild(path, 0);
-    m_track = read.points;
-    m_chain = std::make_unique<ZumuChain>(static_cast<int>(m_track.size()), &drawBelow, score());
+    track_ = read.points;
+    chain_ = std::make_unique<ZumuChain>(static_cast<int>(track_.size()), &drawBelow, score());
 
-    auto* shooter = eng::Sprite::create(kShooterPicture);
+    eng::Sprite* shooter = ShooterBody::make();
     shooterAt_ = {g_vStart.x + g_designSize.width / 2, g_vStart.y + kShooterHeight};
     shooter->setPosition(shooterAt_);
-    addChild(shooter, 1, kShooterName);
-    for (auto [name, x] : {std::pair{"eyeL", 30.0f}, std::pair{"eyeR", 60.0f}}) {
-        auto* eye = eng::Sprite::create(kEyePicture);
-        eye->setPosition(x, 40);
-        shooter->addChild(eye, 1, name);
-        eye->setOpacity(0); // shut until a shot goes
-        eye->runAction(eng::FadeOut::create(0));
-    }
+    addChild(shooter, 1, ShooterBody::kNodeName);
+    ShooterBody::forEachEye(shooter, [](eng::Node* eye) { eye->runAction(eng::FadeOut::create(0)); });
     CreateFaShe();
     CreateBianK();
     ConvertPoint();
@@ -147,10 +132,10 @@ bool CZumuLevel::buildGame() {
     return true;
 }
 
-void CZumuLevel::layChain() { addChainSprite(m_chain->CreateZuma(score())); }
+void CZumuLevel::layChain() { addChainSprite(chain_->CreateZuma(score())); }
 
 int CZumuLevel::placeChainMarble(int colour, int index) {
-    const int id = m_chain->placeMarble(colour, index);
+    const int id = chain_->placeMarble(colour, index);
     addChainSprite(id);
     marbleSprite(id)->stopAllActions(); // laid out whole, not growing in
     marbleSprite(id)->setScale(1);
@@ -176,7 +161,7 @@ void CZumuLevel::showTrackError(const std::string& why) {
     addChild(text, 2, "track_error");
 }
 
-eng::Node* CZumuLevel::shooterNode() const { return getChildByName(kShooterName); }
+eng::Node* CZumuLevel::shooterNode() const { return getChildByName(ShooterBody::kNodeName); }
 
 eng::Sprite* CZumuLevel::makeMarble(int colour, float scale, int category, int contactTest) {
     auto* marble = eng::Sprite::create(colourPicture(colour));
@@ -190,43 +175,21 @@ eng::Sprite* CZumuLevel::makeMarble(int colour, float scale, int category, int c
 void CZumuLevel::CreateFaShe() {
     eng::Node* shooter = shooterNode();
     const eng::Size s = shooter->getContentSize();
-    eng::Sprite* loaded = makeMarble(m_chain->randomColour(), 1, 0, 0);
+    eng::Sprite* loaded = makeMarble(chain_->randomColour(), 1, 0, 0);
     loaded->setPosition(s.width / 2, s.height);
-    shooter->addChild(loaded, 1, kLoadedName);
-    eng::Sprite* next = makeMarble(m_chain->randomColour(), kNextScale, 0, 0);
-    placeNext(next);
-    shooter->addChild(next, -1, kNextName);
+    shooter->addChild(loaded, ShooterBalls::kFrontZ, kLoadedName);
+    eng::Sprite* next = makeMarble(chain_->randomColour(), kNextScale, 0, 0);
+    balls_.placeNext(shooter, next);
+    shooter->addChild(next, ShooterBalls::kBackZ, kNextName);
 }
 
 void CZumuLevel::CreateBianK() {
     const float viewW = g_viewSize.width, viewH = g_viewSize.height;
-    auto line = [](int category, int collision, int contactTest, const eng::Size& box,
-                   const eng::PhysicsMaterial& material, const eng::Vec2& offset) {
-        auto* sprite = eng::Sprite::create(kLinePicture);
-        auto body = eng::PhysicsBody::createBox(box, material, offset);
-        body->setDynamic(false);
-        body->setGravityEnable(false);
-        body->setCategoryBitmask(category);
-        body->setCollisionBitmask(collision);
-        body->setContactTestBitmask(contactTest);
-        sprite->setPhysicsBody(std::move(body));
-        return sprite;
-    };
-    auto* probe = eng::Sprite::create(kLinePicture);
-    const float lineW = std::max(1.0f, probe->getContentSize().width);
-
-    // The side walls: lines on the design area's edges. Their boxes lie just outside and meet nothing.
-    const float stretch = viewH / lineW;
-    for (int side : {-1, 1}) {
-        // Turned by 90 degrees clockwise the sprite's +y points to the layer's +x.
-        auto* wall = line(1, 1, 0, {(viewH + 20) / stretch, 50}, {0, 1, 0}, {0, side * (25.0f + 2)});
-        wall->setPosition(g_vStart.x + (side < 0 ? 0 : g_designSize.width), viewH / 2);
-        wall->setScaleX(stretch);
-        wall->setRotation(90);
-        addChild(wall, 1);
-    }
+    // The side walls are drawn lines here: no body of this game collides with them.
+    addSideWalls(this, 1);
 
     // The kill zones, 25 units outside the visible area; long enough to enclose it on any screen.
+    const float lineW = std::max(1.0f, lineSprite()->getContentSize().width);
     const float sideLength = std::max(2 * lineW, viewH + 200);
     struct Zone {
         eng::Vec2 at;
@@ -240,7 +203,7 @@ void CZumuLevel::CreateBianK() {
         {{viewW + 50, viewH / 2}, {sideLength, 50}, true},
     };
     for (const Zone& z : zones) {
-        auto* zone = line(1, 0, 1, z.box, {}, {});
+        eng::Sprite* zone = lineWithBox({z.box, {}, {}, 1, 0, 1});
         zone->getPhysicsBody()->setGroup(1);
         zone->setPosition(z.at);
         if (z.upright) zone->setRotation(90);
@@ -249,21 +212,21 @@ void CZumuLevel::CreateBianK() {
 }
 
 void CZumuLevel::ConvertPoint() {
-    m_vPath.clear();
-    m_vPath.reserve(m_track.size());
-    for (const TrackPoint& p : m_track) m_vPath.emplace_back(p.x + g_vStart.x, p.y + g_vStart.y);
+    path_.clear();
+    path_.reserve(track_.size());
+    for (const TrackPoint& p : track_) path_.emplace_back(p.x + g_vStart.x, p.y + g_vStart.y);
 }
 
 void CZumuLevel::addChainSprite(int id) {
-    const tagZumaInfo* z = m_chain->find(id);
+    const tagZumaInfo* z = chain_->find(id);
     if (!z) return;
     eng::Sprite* marble = makeMarble(z->colour, 0.1f, 1, 1);
     marble->getPhysicsBody()->setDynamic(false);
     marble->setPosition(pathPoint(z->drawn));
     marble->runAction(eng::ScaleTo::create(0.5f, 1));
     addChild(marble, kChainZ);
-    m_mapZuma[id] = marble;
-    m_mapZumaId[marble] = id;
+    marbleSprites_[id] = marble;
+    marbleIds_[marble] = id;
     groupChainByColour();
 }
 
@@ -271,33 +234,33 @@ void CZumuLevel::groupChainByColour() {
     // Neighbours barely overlap, so which one is on top does not show; drawn colour by colour the whole
     // chain takes a handful of draw calls instead of one a marble.
     for (int colour = 0; colour < ZumuChain::kMaxColours; ++colour)
-        for (auto& [id, z] : m_chain->marbles())
+        for (auto& [id, z] : chain_->marbles())
             if (z.colour == colour)
                 if (eng::Sprite* s = marbleSprite(id)) reorderChild(s, kChainZ);
 }
 
 void CZumuLevel::syncMarbles() {
-    for (auto& [id, z] : m_chain->marbles())
+    for (auto& [id, z] : chain_->marbles())
         if (eng::Sprite* s = marbleSprite(id)) s->setPosition(pathPoint(z.drawn));
 }
 
 void CZumuLevel::updateAids(float dt) {
-    if (!m_chain || !isPlaying()) return;
-    keepNextBeside();
+    if (!chain_ || !isPlaying()) return;
+    balls_.keepNext(shooterNode(), shooter_.busy);
     guide_.update(
-        dt, m_shooter.aim, [this] { return aimPath(); }, marbleRadius_);
+        dt, shooter_.aim, [this] { return aimPath(); }, marbleRadius_);
 }
 
 void CZumuLevel::gameTick(float dt) {
-    if (!m_chain) return;
+    if (!chain_) return;
     if (const float turn = heldAimTurn(dt, kKeyAimDegreesPerSecond); turn != 0) {
         // The shooter turns all the way round.
-        float aim = m_shooter.aim + turn;
+        float aim = shooter_.aim + turn;
         if (aim >= ZumuShooter::kMaxAim) aim -= 360;
         if (aim < ZumuShooter::kMinAim) aim += 360;
         applyMove(aimMoveText("aim", aim));
     }
-    const ZumuChain::Tick t = m_chain->tick(dt, score());
+    const ZumuChain::Tick t = chain_->tick(dt, score());
     if (t.ended) {
         endGame(EndReason::ChainHole);
         return;
@@ -309,21 +272,11 @@ void CZumuLevel::gameTick(float dt) {
 
 // --- the shooter ---
 
-eng::Vec2 CZumuLevel::nextPlace() const { return nextBallPlace(shooterNode(), kNextBeside, m_shooter.aim); }
-
-void CZumuLevel::placeNext(eng::Node* marble) const {
-    placeNextBall(shooterNode(), marble, kNextBeside, m_shooter.aim);
-}
-
-void CZumuLevel::keepNextBeside() {
-    keepNextBallBeside(shooterNode(), kNextName, m_shooter.busy, kNextBeside, m_shooter.aim);
-}
-
 ShotField CZumuLevel::shotField() const {
     ShotField f;
     f.shotRadius = marbleRadius_;
-    f.targets.reserve(m_mapZuma.size());
-    for (const auto& [id, marble] : m_mapZuma) {
+    f.targets.reserve(marbleSprites_.size());
+    for (const auto& [id, marble] : marbleSprites_) {
         const eng::PhysicsBody* body = marble->getPhysicsBody();
         if (!body || body->getShapes().empty()) continue; // going: it stops nothing
         f.targets.push_back(
@@ -340,29 +293,21 @@ ShotPath CZumuLevel::aimPath() const {
     if (!shooter) return {};
     // From where the shot is made: the loaded marble's place at the top edge, the shooter back at rest.
     const ShotPoint start =
-        launchPoint({shooterAt_.x, shooterAt_.y}, {0, shooter->getContentSize().height / 2}, m_shooter.aim);
-    return traceShot(start, m_shooter.aim, shotField());
+        launchPoint({shooterAt_.x, shooterAt_.y}, {0, shooter->getContentSize().height / 2}, shooter_.aim);
+    return traceShot(start, shooter_.aim, shotField());
 }
 
 void CZumuLevel::gamePaused() { guide_.setHeld(false); }
 
 void CZumuLevel::setAim(float degrees) {
-    m_shooter.aim = degrees;
+    shooter_.aim = degrees;
     if (eng::Node* s = shooterNode()) s->setRotation(degrees);
-    keepNextBeside();
+    balls_.keepNext(shooterNode(), shooter_.busy);
 }
 
 bool CZumuLevel::onShooter(const eng::Vec2& p) const {
-    eng::Node* s = shooterNode();
-    if (!s) return false;
-    if (s->getBoundingBox().containsPoint(p)) return true;
     // The next marble peeks out beyond the shooter: a finger on it means the shooter too.
-    eng::Node* next = s->getChildByName(kNextName);
-    if (!next) return false;
-    const eng::Vec2 c = convertToNodeSpace(s->convertToWorldSpace(next->getPosition()));
-    const eng::Size size = next->getContentSize();
-    const float half = std::max(size.width, size.height) * kNextScale / 2;
-    return std::abs(p.x - c.x) <= half && std::abs(p.y - c.y) <= half;
+    return onShooterOrNext(this, shooterNode(), p, {kNextName, SwapSpot::NextBox::AtRest, kNextScale});
 }
 
 void CZumuLevel::aimAt(const eng::Vec2& p) {
@@ -373,58 +318,28 @@ void CZumuLevel::aimAt(const eng::Vec2& p) {
 
 // A finger put down before a dialog opened still reports its moves and its release: behind the dialog
 // they neither turn the shooter nor fire.
-void CZumuLevel::touchBegan(const eng::Vec2& p) {
-    if (!isPlaying()) return;
-    aimAt(p);
-    guide_.setHeld(!onShooter(p));
-}
+void CZumuLevel::touchBegan(const eng::Vec2& p) { touches_.began(p); }
 
-void CZumuLevel::touchMoved(const eng::Vec2& p) {
-    if (isPlaying()) aimAt(p);
-}
+void CZumuLevel::touchMoved(const eng::Vec2& p) { touches_.moved(p); }
 
-void CZumuLevel::touchEnded(const eng::Vec2& p) {
-    guide_.setHeld(false);
-    eng::Node* s = shooterNode();
-    if (!isPlaying() || !s || m_shooter.busy) return;
-    if (onShooter(p)) {
-        swap();
-        return;
-    }
+void CZumuLevel::touchEnded(const eng::Vec2& p) { touches_.ended(p); }
+
+void CZumuLevel::releaseAt(const eng::Vec2& p) {
     aimAt(p);
     if (canFire()) fire();
 }
 
 bool CZumuLevel::canFire() const {
-    return m_chain && !m_shooter.busy && !getChildByName(kShotName) && !m_chain->inserting();
+    return chain_ && !shooter_.busy && !getChildByName(kShotName) && !chain_->inserting();
 }
 
 bool CZumuLevel::swap() {
     eng::Node* shooter = shooterNode();
     eng::Node* loaded = shooter ? shooter->getChildByName(kLoadedName) : nullptr;
     eng::Node* next = shooter ? shooter->getChildByName(kNextName) : nullptr;
-    if (m_shooter.busy || !loaded || !next) return false;
-    m_shooter.busy = true;
-    loaded->setName(kNextName);
-    next->setName(kLoadedName);
-    const eng::Vec2 loadedAt = loaded->getPosition();
-    eng::AnimationGroup group([this] { m_shooter.busy = false; });
-    auto moveTo = [&](eng::Node* marble, bool toNext, int z, float scale) {
-        group.run(marble,
-                  eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
-                                        eng::CallFunc::create([this, shooter, marble, toNext, loadedAt, z] {
-                                            if (toNext) {
-                                                placeNext(marble);
-                                            } else {
-                                                marble->setPosition(loadedAt);
-                                                marble->setRotation(0);
-                                            }
-                                            shooter->reorderChild(marble, z);
-                                        }),
-                                        eng::ScaleTo::create(kSwapHalfSeconds, scale)));
-    };
-    moveTo(loaded, true, -1, kNextScale);
-    moveTo(next, false, 1, 1);
+    if (shooter_.busy || !loaded || !next) return false;
+    shooter_.busy = true;
+    balls_.swap(shooter, loaded, next, loaded->getPosition(), [this] { shooter_.busy = false; });
     return true;
 }
 
@@ -436,36 +351,15 @@ bool CZumuLevel::fire() {
     PlaySoundAndMusic(kSoundClick);
 
     const eng::Vec2 loadedAt = loaded->getPosition();
-    eng::Sprite* fresh = makeMarble(m_chain->randomColour(), kNextScale, 1, 1);
-    placeNext(fresh);
-    shooter->addChild(fresh, -1, kNextName);
+    eng::Sprite* fresh = makeMarble(chain_->randomColour(), kNextScale, 1, 1);
+    balls_.placeNext(shooter, fresh);
+    shooter->addChild(fresh, ShooterBalls::kBackZ, kNextName);
 
-    m_shooter.busy = true;
-    guide_.shotFired(m_shooter.aim);
+    shooter_.busy = true;
+    guide_.shotFired(shooter_.aim);
     next->setName(kLoadedName);
-    next->runAction(eng::Sequence::create(eng::ScaleTo::create(kSwapHalfSeconds, 0.1f),
-                                          eng::CallFunc::create([shooter, next, loadedAt] {
-                                              next->setPosition(loadedAt);
-                                              next->setRotation(0);
-                                              shooter->reorderChild(next, 1);
-                                          }),
-                                          eng::ScaleTo::create(kSwapHalfSeconds, 1),
-                                          eng::CallFunc::create([this] { m_shooter.busy = false; })));
-
-    for (const char* name : {"eyeL", "eyeR"})
-        if (eng::Node* eye = shooter->getChildByName(name)) {
-            eye->stopAllActions();
-            eye->runAction(eng::Sequence::create(eng::FadeOut::create(0), eng::FadeIn::create(0.1f),
-                                                 eng::FadeOut::create(0.1f)));
-        }
-
-    shooter->stopAllActions();
-    const float a = m_shooter.aim / kDegreesPerRadian;
-    const eng::Vec2 s = shooter->getPosition();
-    const eng::Vec2 back(s.x - kRecoilDistance * std::sin(a), s.y - kRecoilDistance * std::cos(a));
-    shooter->runAction(eng::Sequence::create(
-        eng::MoveTo::create(kRecoilHalfSeconds, back), eng::MoveTo::create(kRecoilHalfSeconds, s),
-        eng::CallFunc::create([this, loaded] { CreateShooter(loaded); })));
+    balls_.reload(shooter, next, loadedAt, [this] { shooter_.busy = false; });
+    ShooterBody::shoot(shooter, shooter_.aim, [this, loaded] { CreateShooter(loaded); });
     return true;
 }
 
@@ -478,40 +372,20 @@ void CZumuLevel::CreateShooter(eng::Sprite* loaded) {
     shot->setPosition(at);
     eng::PhysicsBody* body = shot->getPhysicsBody();
     body->setRotationEnable(false);
-    const ShotPoint d = shotDirection(m_shooter.aim);
+    const ShotPoint d = shotDirection(shooter_.aim);
     body->setVelocity({kShotSpeed * d.x, kShotSpeed * d.y});
     addChild(shot, kShotZ, kShotName);
-    m_mapTuoWei[shot] = CreateTuoWei(at);
+    trails_.add(shot, CreateTuoWei(at));
 }
 
-eng::MotionStreak* CZumuLevel::CreateTuoWei(const eng::Vec2& pos) {
-    auto* trail = eng::MotionStreak::create(0.5f, 3, 32, {255, 255, 255}, kTrailPicture);
-    trail->setPosition(pos);
-    addChild(trail);
-    constexpr float kTint = 0.2f;
-    trail->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::TintTo::create(kTint, 255, 0, 0), eng::TintTo::create(kTint, 0, 255, 0),
-        eng::TintTo::create(kTint, 0, 0, 255), eng::TintTo::create(kTint, 0, 255, 255),
-        eng::TintTo::create(kTint, 255, 255, 0), eng::TintTo::create(kTint, 255, 0, 255),
-        eng::TintTo::create(kTint, 255, 255, 255))));
-    return trail;
-}
+eng::MotionStreak* CZumuLevel::CreateTuoWei(const eng::Vec2& pos) { return ShotTrails::make(this, pos, 0); }
 
-void CZumuLevel::onUpdate(float) {
-    for (auto& [shot, trail] : m_mapTuoWei) trail->setPosition(shot->getPosition());
-}
-
-void CZumuLevel::removeTrail(eng::Node* shot) {
-    auto it = m_mapTuoWei.find(shot);
-    if (it == m_mapTuoWei.end()) return;
-    it->second->removeFromParent();
-    m_mapTuoWei.erase(it);
-}
+void CZumuLevel::onUpdate(float) { trails_.follow(); }
 
 void CZumuLevel::gameKey(int keyCode) {
     // Left and Right turn the aim while held (gameTick); Space fires where it points, Down swaps.
     const auto key = static_cast<eng::KeyCode>(keyCode);
-    if (key == eng::KeyCode::KEY_SPACE) applyMove(aimMoveText("fire", m_shooter.aim));
+    if (key == eng::KeyCode::KEY_SPACE) applyMove(aimMoveText("fire", shooter_.aim));
     if (key == eng::KeyCode::KEY_DOWN_ARROW) applyMove("swap");
 }
 
@@ -522,11 +396,11 @@ bool CZumuLevel::applyMove(std::string_view text) {
                  text.data());
         return false;
     }
-    if (!m_chain) return false;
+    if (!chain_) return false;
     switch (move->kind) {
     case ZumuMove::Kind::Aim: setAim(move->angle); return true;
     case ZumuMove::Kind::Fire:
-        if (m_shooter.busy) return false;
+        if (shooter_.busy) return false;
         setAim(move->angle);
         return canFire() && fire();
     case ZumuMove::Kind::Swap: return swap();
@@ -545,8 +419,8 @@ bool CZumuLevel::onContactBegin(eng::PhysicsContact& contact) {
     if (zoneA || zoneB) {
         // Whatever leaves the screen goes, unless it is part of the chain.
         eng::Node* other = zoneA ? b : a;
-        if (m_mapZumaId.count(other)) return false;
-        removeTrail(other);
+        if (marbleIds_.count(other)) return false;
+        trails_.remove(other);
         other->removeFromParent();
         return false;
     }
@@ -557,28 +431,28 @@ bool CZumuLevel::onContactBegin(eng::PhysicsContact& contact) {
     eng::Node* other = shot == a ? b : a;
     eng::PhysicsBody* body = shot->getPhysicsBody();
     if (!body || body->getVelocity() == eng::Vec2()) return false; // handled once
-    auto hit = m_mapZumaId.find(other);
+    auto hit = marbleIds_.find(other);
     // Only the chain stops a shot; once the game is over shots pass through it.
-    if (hit == m_mapZumaId.end() || !m_chain || m_chain->over()) return false;
+    if (hit == marbleIds_.end() || !chain_ || chain_->over()) return false;
     body->setVelocity({});
     body->resetForces();
     body->setAngularVelocity(0);
-    removeTrail(shot);
+    trails_.remove(shot);
     hitChain(static_cast<eng::Sprite*>(shot), hit->second);
     return true;
 }
 
 void CZumuLevel::hitChain(eng::Sprite* shot, int hitId) {
-    const tagZumaInfo* hit = m_chain->find(hitId);
+    const tagZumaInfo* hit = chain_->find(hitId);
     const eng::Vec2 p = shot->getPosition();
-    m_chain->lockChain();
+    chain_->lockChain();
     const int m = hit->index;
     const std::vector<tagSortParam> candidates = insertionCandidates(
-        m, m_chain->pointCount(), [&](int i) { return p.distance(pathPoint(i)); },
+        m, chain_->pointCount(), [&](int i) { return p.distance(pathPoint(i)); },
         p.distance(marbleSprite(hitId)->getPosition()));
     const int x = candidates.front().index;
-    if (m_chain->openSlot(hitId, x) == ZumuChain::kNone) {
-        m_chain->unlockChain();
+    if (chain_->openSlot(hitId, x) == ZumuChain::kNone) {
+        chain_->unlockChain();
         return;
     }
     schedule([this](float dt) { UpdateFaShe(dt); }, kPushKey, kAnimationInterval);
@@ -587,7 +461,7 @@ void CZumuLevel::hitChain(eng::Sprite* shot, int hitId) {
 }
 
 void CZumuLevel::UpdateFaShe(float dt) {
-    const bool ended = m_chain->push(dt);
+    const bool ended = chain_->push(dt);
     syncMarbles();
     if (ended) {
         unschedule(kPushKey);
@@ -597,28 +471,28 @@ void CZumuLevel::UpdateFaShe(float dt) {
 
 void CZumuLevel::commitSlot(eng::Sprite* shot) {
     unschedule(kPushKey);
-    switch (m_chain->commit()) {
+    switch (chain_->commit()) {
     case ZumuChain::Commit::Refused: return;
     case ZumuChain::Commit::Ended: endGame(EndReason::ChainHole); return;
     case ZumuChain::Commit::Done: break;
     }
     syncMarbles();
-    CheckDestroy(shot, m_chain->slotIndex(), shot->getTag());
+    CheckDestroy(shot, chain_->slotIndex(), shot->getTag());
 }
 
 void CZumuLevel::CheckDestroy(eng::Sprite* shot, int x, int colour) {
-    std::vector<int> run = m_chain->findRun(x, colour);
+    std::vector<int> run = chain_->findRun(x, colour);
     if (run.size() < 2) {
-        const int id = m_chain->insertShot(colour);
+        const int id = chain_->insertShot(colour);
         shot->setName("");
-        m_mapZuma[id] = shot;
-        m_mapZumaId[shot] = id;
+        marbleSprites_[id] = shot;
+        marbleIds_[shot] = id;
         groupChainByColour(); // and down to the chain's z-order
         return;
     }
     PlaySoundAndMusic(kSoundHit);
     std::sort(run.begin(), run.end(),
-              [&](int a, int b) { return m_chain->find(a)->index > m_chain->find(b)->index; });
+              [&](int a, int b) { return chain_->find(a)->index > chain_->find(b)->index; });
     AddScoreAction(removalPoints(static_cast<int>(run.size()) + 1));
     for (int id : run) ShowLizi(marbleSprite(id)->getPosition());
     ShowLizi(shot->getPosition());
@@ -626,7 +500,7 @@ void CZumuLevel::CheckDestroy(eng::Sprite* shot, int x, int colour) {
 }
 
 void CZumuLevel::removeRun(const std::vector<int>& run, eng::Sprite* shot) {
-    const int created = m_chain->removeRun(run, score());
+    const int created = chain_->removeRun(run, score());
     eng::AnimationGroup group([this, shot] { finishRemoval(shot); });
     auto shrink = [&](eng::Node* marble) {
         if (eng::PhysicsBody* body = marble->getPhysicsBody()) body->removeAllShapes();
@@ -639,24 +513,24 @@ void CZumuLevel::removeRun(const std::vector<int>& run, eng::Sprite* shot) {
 }
 
 void CZumuLevel::UpdateDes(float dt) {
-    const bool stopped = m_chain->pull(dt);
+    const bool stopped = chain_->pull(dt);
     syncMarbles();
     if (stopped) unschedule(kPullKey);
 }
 
 void CZumuLevel::finishRemoval(eng::Sprite* shot) {
     unschedule(kPullKey);
-    for (int id : m_chain->finishRemoval()) {
+    for (int id : chain_->finishRemoval()) {
         if (eng::Sprite* s = marbleSprite(id)) {
-            m_mapZumaId.erase(s);
+            marbleIds_.erase(s);
             s->removeFromParent();
         }
-        m_mapZuma.erase(id);
+        marbleSprites_.erase(id);
     }
     shot->removeFromParent();
     syncMarbles();
 }
 
-void CZumuLevel::ShowLizi(const eng::Vec2& pos) { m_bursts.burstAt(pos); }
+void CZumuLevel::ShowLizi(const eng::Vec2& pos) { bursts_.burstAt(pos); }
 
 } // namespace tg

@@ -14,6 +14,10 @@
 
 #include "engine/core/Geometry.h"
 #include "games/shooter/AimGuide.h"
+#include "games/shooter/ShooterBalls.h"
+#include "games/shooter/ShooterBody.h"
+#include "games/shooter/ShooterTouches.h"
+#include "games/shooter/ShotTrail.h"
 #include "games/shooter/model/ShotPath.h"
 #include "games/zumu/model/ZumuChain.h"
 #include "games/zumu/model/ZumuShot.h"
@@ -37,8 +41,8 @@ public:
     static constexpr float kAnimationInterval = 0.05f; // push and pull-back frames
     static constexpr float kRemoveSeconds = 0.5f;
     static constexpr float kSwapHalfSeconds = 0.08f;
-    static constexpr float kRecoilHalfSeconds = 0.05f;
-    static constexpr float kRecoilDistance = 5;
+    static constexpr float kRecoilHalfSeconds = ShooterBody::kRecoilHalfSeconds;
+    static constexpr float kRecoilDistance = ShooterBody::kRecoilDistance;
     static constexpr float kNextScale = 0.6f;
     static constexpr float kShooterHeight = 300; // above the design area's bottom
 
@@ -54,17 +58,17 @@ public:
     void touchEnded(const eng::Vec2& p);
 
     // The chain, or null when the track could not be read (the game does not start then).
-    const ZumuChain* chain() const { return m_chain.get(); }
-    const ZumuShooter& shooter() const { return m_shooter; }
+    const ZumuChain* chain() const { return chain_.get(); }
+    const ZumuShooter& shooter() const { return shooter_; }
     // Track point i in the layer's coordinates (clamped to the track).
     eng::Vec2 pathPoint(int i) const;
-    const std::vector<eng::Vec2>& path() const { return m_vPath; }
+    const std::vector<eng::Vec2>& path() const { return path_; }
     eng::Sprite* marbleSprite(int id) const;
-    const std::map<int, eng::Sprite*>& marbleSprites() const { return m_mapZuma; }
+    const std::map<int, eng::Sprite*>& marbleSprites() const { return marbleSprites_; }
     // The picture of a colour of the active list.
     std::string colourPicture(int colour) const;
-    size_t trailCount() const { return m_mapTuoWei.size(); }
-    size_t burstCount() const { return m_bursts.size(); }
+    size_t trailCount() const { return trails_.size(); }
+    size_t burstCount() const { return bursts_.size(); }
     // What a shot meets on its way (the chain as it stands now), and where one fired now would go.
     ShotField shotField() const;
     ShotPath aimPath() const;
@@ -76,12 +80,12 @@ public:
     void ShowLizi(const eng::Vec2& pos); // "particles": a star burst
 
 protected:
+    eng::Scene* createSameScene() override { return createScene(); }
     bool buildGame() override;
     void gameTick(float dt) override;
     void gameKey(int keyCode) override;
     bool applyMove(std::string_view move) override;
     void gamePaused() override;
-    eng::Scene* createSameScene() override { return createScene(); }
     // The track's bytes; tests give other tracks.
     virtual std::vector<uint8_t> readTrack() const;
     // The chain the game starts with: one marble at point 0. Tests lay out others.
@@ -102,12 +106,10 @@ private:
     void showTrackError(const std::string& why);
 
     eng::Node* shooterNode() const;
-    void updateAids(float dt);   // the aim guide and the next marble's place
-    eng::Vec2 nextPlace() const; // beside the shooter, in its coordinates
-    void placeNext(eng::Node* marble) const;
-    void keepNextBeside();
+    void updateAids(float dt);                // the aim guide and the next marble's place
     bool onShooter(const eng::Vec2& p) const; // on the shooter or on the next marble
     void aimAt(const eng::Vec2& p);
+    void releaseAt(const eng::Vec2& p); // off the shooter: turns there and fires when it may
     void setAim(float degrees);
     bool swap();
     bool fire();
@@ -116,23 +118,24 @@ private:
     void addChainSprite(int id);
     void syncMarbles();
     void groupChainByColour();
-    void removeTrail(eng::Node* shot);
     void hitChain(eng::Sprite* shot, int hitId);
     void commitSlot(eng::Sprite* shot);
     void removeRun(const std::vector<int>& run, eng::Sprite* shot);
     void finishRemoval(eng::Sprite* shot);
 
-    std::unique_ptr<ZumuChain> m_chain;
-    std::vector<TrackPoint> m_track;                      // as read, design coordinates
-    std::vector<eng::Vec2> m_vPath;                       // layer coordinates
-    std::map<int, eng::Sprite*> m_mapZuma;                // marble id -> sprite (children of the layer)
-    std::map<eng::Node*, int> m_mapZumaId;                // and back
-    std::map<eng::Node*, eng::MotionStreak*> m_mapTuoWei; // flying shot -> its trail
-    StarBurstPool m_bursts;
-    ZumuShooter m_shooter;
+    std::unique_ptr<ZumuChain> chain_;
+    std::vector<TrackPoint> track_;             // as read, design coordinates
+    std::vector<eng::Vec2> path_;               // layer coordinates
+    std::map<int, eng::Sprite*> marbleSprites_; // marble id -> sprite (children of the layer)
+    std::map<eng::Node*, int> marbleIds_;       // and back
+    ShotTrails trails_;                         // flying shot -> its trail
+    StarBurstPool bursts_;
+    ZumuShooter shooter_;
     eng::Vec2 shooterAt_; // where the shooter rests
     float marbleRadius_ = 0;
     AimGuide guide_;
+    ShooterTouches touches_;
+    ShooterBalls balls_; // the loaded and the next marble
 };
 
 } // namespace tg
