@@ -9,8 +9,8 @@
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/UserDefault.h"
-#include "engine/nodes/Scene.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "app/AppGlobals.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/nodes/TransitionScene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Runtime.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Texture.h"
 #include "engine/nodes/Layer.h"
-#include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/DesktopLoop.h"
 #include "engine/platform/Runtime.h"

@@ -29,7 +29,7 @@
 #include "app/GameTable.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/nodes/TransitionScene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopLoop.h"

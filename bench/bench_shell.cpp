@@ -10,8 +10,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Texture.h"
-#include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionScene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Runtime.h"

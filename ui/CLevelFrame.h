@@ -23,9 +23,9 @@
 
 #include "app/GameRow.h"
 #include "app/Strings.h"
+#include "engine/core/Scene.h"
 #include "engine/events/Event.h"
 #include "engine/nodes/Layer.h"
-#include "engine/nodes/Scene.h"
 #include "ui/CPopDlg.h"
 #include "ui/ScoreBook.h"
 #include "ui/ScreenUtil.h"

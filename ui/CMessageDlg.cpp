@@ -4,9 +4,9 @@
 
 #include "app/AppGlobals.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Label.h"
-#include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/Button.h"
 #include "ui/ScreenUtil.h"

@@ -2,7 +2,7 @@
 // Small pieces every screen uses the same way.
 
 #include "engine/core/Geometry.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 class Button;

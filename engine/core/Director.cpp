@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "engine/core/Node.h"
+#include "engine/core/NodeListener.h"
+#include "engine/core/Scene.h"
 #include "engine/core/UserDefault.h"
-#include "engine/nodes/Scene.h"
-#include "engine/nodes/TransitionScene.h"
 
 namespace eng {
 
@@ -42,17 +42,13 @@ void Director::setNextScene() {
     UserDefault::getInstance().saveIfStale();
     Scene* incoming = next_;
     next_ = nullptr;
-    auto* incomingTransition = dynamic_cast<TransitionScene*>(incoming);
     // Only the incoming scene of a finishing transition is on stage already (the transition entered it);
     // any other scene, also one that replaces a transition half-way, enters now.
-    auto* runningTransition = dynamic_cast<TransitionScene*>(running_);
-    const bool alreadyEntered =
-        runningTransition && runningTransition->isFinished() && runningTransition->getInScene() == incoming;
+    const bool alreadyEntered = running_ && running_->hasEntered(incoming);
 
-    if (incomingTransition) {
-        // The transition takes over the old scene and walks it off the stage itself.
-        incomingTransition->setOutScene(running_);
-    } else if (running_) {
+    // A transition takes over the old scene and walks it off the stage itself.
+    const bool takenOver = incoming && incoming->takeOverOutgoing(running_);
+    if (!takenOver && running_) {
         running_->onExitTransitionDidStart();
         running_->onExit();
         running_->cleanup();
@@ -67,7 +63,7 @@ void Director::setNextScene() {
 
 double Director::secondsUntilChange() const {
     if (!animating_) return std::numeric_limits<double>::infinity();
-    if (next_ || !running_ || running_->getSystem() || dynamic_cast<TransitionScene*>(running_)) return 0;
+    if (next_ || !running_ || running_->changesEveryFrame()) return 0;
     return scheduler_.secondsUntilWork();
 }
 
@@ -99,7 +95,7 @@ void Director::purge() {
     }
     drainPool();
     scheduler_.clear();
-    dispatcher_.setEnabled(true);
+    if (listeners_) listeners_->setEnabled(true);
     ended_ = false;
     animating_ = true;
 }

@@ -9,10 +9,11 @@
 
 #include "engine/core/GLView.h"
 #include "engine/core/Scheduler.h"
-#include "engine/events/EventDispatcher.h"
 
 namespace eng {
 
+class EventDispatcher;
+class ListenerRegistry;
 class Node;
 class Scene;
 
@@ -69,7 +70,11 @@ public:
     float getDeltaTime() const { return dt_; }
 
     Scheduler* getScheduler() { return &scheduler_; }
-    EventDispatcher* getEventDispatcher() { return &dispatcher_; }
+    // Made on first use by engine/events/EventDispatcher.cpp, which defines this; it lives as long as the
+    // director.
+    EventDispatcher* getEventDispatcher();
+    // What the nodes ask of that dispatcher; null until it is made (no listener can be registered before).
+    ListenerRegistry* getListenerRegistry() const { return listeners_; }
 
     void setRenderer(FrameRenderer* r) { renderer_ = r; }
     FrameRenderer* getRenderer() const { return renderer_; }
@@ -97,7 +102,8 @@ private:
     uint64_t frame_ = 0;
     float dt_ = 0;
     Scheduler scheduler_;
-    EventDispatcher dispatcher_;
+    EventDispatcher* dispatcher_ = nullptr; // never freed, like the director
+    ListenerRegistry* listeners_ = nullptr; // the same dispatcher
     FrameRenderer* renderer_ = nullptr;
     std::vector<Node*> pool_;
 };

@@ -7,8 +7,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/NodeAction.h"
-#include "engine/events/Event.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/NodeListener.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
@@ -26,7 +26,8 @@ Node::~Node() {
     Director* d = Director::getInstance();
     d->getScheduler()->unregisterNode(this);
     d->unpool(this);
-    d->getEventDispatcher()->nodeDestroyed(this);
+    if (ListenerRegistry* listeners = d->getListenerRegistry())
+        listeners->removeEventListenersForTarget(this);
     for (Node* c : children_) {
         c->parent_ = nullptr;
         delete c;
@@ -308,9 +309,6 @@ Rect Node::getBoundingBox() const {
 
 Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
 Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    return convertToNodeSpace(touch->getLocation());
-}
 
 // --- actions ---
 
@@ -513,11 +511,13 @@ void Node::addOwnedListener(std::unique_ptr<EventListener> listener) {
 }
 
 void Node::removeOwnedListener(EventListener* listener) {
-    Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    if (ListenerRegistry* listeners = Director::getInstance()->getListenerRegistry())
+        listeners->removeEventListener(listener);
 }
 
 void Node::removeAllOwnedListeners() {
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (ListenerRegistry* listeners = Director::getInstance()->getListenerRegistry())
+        listeners->removeEventListenersForTarget(this);
 }
 
 } // namespace eng

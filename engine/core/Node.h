@@ -165,6 +165,7 @@ public:
     Vec2 convertToWorldSpaceAR(const Vec2& local) const {
         return convertToWorldSpace(local + getAnchorPointInPoints());
     }
+    // Defined beside the touch, in engine/events/EventDispatcher.cpp.
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
 
     // --- lifecycle state ---

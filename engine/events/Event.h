@@ -1,11 +1,13 @@
 #pragma once
-// Touches, keys and named custom events, and the listeners that hear them.
+// Touches, keys and named custom events, and the listeners that hear them (their base is in
+// engine/core/NodeListener.h, where the node owns them).
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/NodeListener.h"
 
 namespace eng {
 
@@ -81,25 +83,6 @@ public:
 private:
     std::string name_;
     void* data_;
-};
-
-class EventListener {
-public:
-    enum class Type { TouchOneByOne, Keyboard, Custom };
-    explicit EventListener(Type t) : type_(t) {}
-    virtual ~EventListener() = default;
-    Type getType() const { return type_; }
-    void setEnabled(bool on) { enabled_ = on; }
-    bool isEnabled() const { return enabled_; }
-
-    // Engine internals.
-    Node* node_ = nullptr;  // owner for scene-graph priority, else null
-    int fixedPriority_ = 0; // for listeners without a node
-    bool registered_ = false;
-
-private:
-    Type type_;
-    bool enabled_ = true;
 };
 
 class EventListenerTouchOneByOne : public EventListener {

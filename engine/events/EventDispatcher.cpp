@@ -4,13 +4,25 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
+
+EventDispatcher* Director::getEventDispatcher() {
+    if (!dispatcher_) {
+        dispatcher_ = new EventDispatcher();
+        listeners_ = dispatcher_;
+    }
+    return dispatcher_;
+}
 
 Vec2 Touch::getLocationInView() const {
     float h = Director::getInstance()->getVisibleSize().height;
     return {location_.x, h - location_.y};
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
 }
 
 EventListener*
@@ -60,8 +72,6 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
     for (EventListener* l : node->ownedListeners()) l->registered_ = false;
     std::erase_if(sceneGraph_, [node](EventListener* l) { return l->node_ == node; });
 }
-
-void EventDispatcher::nodeDestroyed(Node* node) { removeEventListenersForTarget(node); }
 
 void EventDispatcher::clear() {
     for (EventListener* l : sceneGraph_) l->registered_ = false;

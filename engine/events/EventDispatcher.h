@@ -12,7 +12,7 @@ namespace eng {
 
 class Node;
 
-class EventDispatcher {
+class EventDispatcher : public ListenerRegistry {
 public:
     // The node owns the listener.
     EventListener* addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> listener,
@@ -21,11 +21,11 @@ public:
     EventListener* addEventListenerWithFixedPriority(std::unique_ptr<EventListener> listener, int priority);
     EventListenerCustom* addCustomEventListener(const std::string& name,
                                                 std::function<void(EventCustom*)> fn);
-    void removeEventListener(EventListener* listener);
-    void removeEventListenersForTarget(Node* node);
+    void removeEventListener(EventListener* listener) override;
+    void removeEventListenersForTarget(Node* node) override;
 
     // Input ignored while off (transitions turn it off).
-    void setEnabled(bool on) { enabled_ = on; }
+    void setEnabled(bool on) override { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
 
     // One touch phase (single touch, id 0), location in view coordinates.
@@ -36,8 +36,6 @@ public:
 
     // Forget every listener, fixed ones included (process teardown).
     void clear();
-    // Engine internal: a node is going away.
-    void nodeDestroyed(Node* node);
 
 private:
     using KeyHandler = std::function<void(KeyCode, Event*)>;

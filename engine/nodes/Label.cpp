@@ -1,7 +1,7 @@
 #include "engine/nodes/Label.h"
 
+#include "engine/core/RenderQueue.h"
 #include "engine/core/Texture.h"
-#include "engine/render/RenderQueue.h"
 
 namespace eng {
 

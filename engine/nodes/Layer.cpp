@@ -1,7 +1,7 @@
 #include "engine/nodes/Layer.h"
 
 #include "engine/core/Director.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/core/RenderQueue.h"
 
 namespace eng {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/core/RenderQueue.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 #include "engine/nodes/Sprite.h"
 
 #include "engine/core/GLProgram.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/core/Texture.h"
-#include "engine/render/RenderQueue.h"
 
 namespace eng {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
 
 namespace eng {
 

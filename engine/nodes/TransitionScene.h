@@ -5,7 +5,7 @@
 // new scene becomes the running scene and the old one is released. Input is ignored meanwhile.
 // `effect` names the picture drawn while it runs (the renderer composes the two scenes).
 
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
@@ -30,8 +30,13 @@ public:
     void cleanup() override;
     void update(float dt) override;
 
-    // Engine internal: the director hands over the scene being replaced.
-    void setOutScene(Scene* out) { out_ = out; }
+    // The director hands over the scene being replaced.
+    bool takeOverOutgoing(Scene* outgoing) override {
+        out_ = outgoing;
+        return true;
+    }
+    bool hasEntered(const Scene* incoming) const override { return finished_ && in_ == incoming; }
+    bool changesEveryFrame() const override { return true; }
 
 private:
     TransitionScene(float duration, Scene* incoming, int effect);

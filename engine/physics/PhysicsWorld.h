@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
 
 class b2Body;
 class b2Contact;

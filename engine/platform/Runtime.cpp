@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/UserDefault.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/Application.h"
 
 namespace eng {

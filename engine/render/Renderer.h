@@ -18,8 +18,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/render/DamageRects.h"
-#include "engine/render/RenderQueue.h"
 
 namespace eng {
 

@@ -4,9 +4,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/core/Texture.h"
 #include "engine/nodes/TransitionScene.h"
-#include "engine/render/RenderQueue.h"
 #include "engine/transitions/Transitions.h"
 
 namespace eng {

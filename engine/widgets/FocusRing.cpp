@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/DrawNode.h"
-#include "engine/nodes/Scene.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/PageView.h"
 #include "engine/widgets/RadioButton.h"

@@ -14,7 +14,7 @@
 #include "app/AppGlobals.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/SdlWindowView.h"

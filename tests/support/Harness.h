@@ -9,8 +9,8 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/events/Event.h"
-#include "engine/nodes/Scene.h"
 #include "engine/platform/Runtime.h"
 
 namespace tgtest {

@@ -5,8 +5,8 @@
   itself); no game includes another game, except the folders two games share (games/candy for Match and
   Line, games/shooter for Bubble and Zumu).
 - engine/: its folders are layers, bottom first (ENGINE_ORDER); a file includes only its own folder and
-  the ones below. The few includes that still run back up are listed in KNOWN_BACK_INCLUDES with why; a
-  new one fails, and so does a listed one that has gone (take it off the list).
+  the ones below. The node (engine/core/Node.*) knows its body, actions and listeners only through the
+  interfaces beside it, whatever the order of the folders.
 - ui/: no two screens include each other, directly or round about (a file and its header are one unit).
 Prints what is wrong; exits 1 when anything is."""
 import collections
@@ -20,24 +20,10 @@ TREE_ORDER = ["engine", "app", "ui", "games", "root", "host"]
 SHARED_GAME_FOLDERS = {"candy", "shooter"}
 ENGINE_ORDER = ["core", "actions", "events", "nodes", "render", "physics", "transitions", "widgets", "audio",
                 "platform"]
-# file -> the higher engine headers it still includes, and why they are left for now.
-KNOWN_BACK_INCLUDES = {
-    # The director lives in core but runs scenes and owns the event dispatcher: it belongs above nodes
-    # and events, a move that touches every file that includes it.
-    "engine/core/Director.h": {"engine/events/EventDispatcher.h"},
-    "engine/core/Director.cpp": {"engine/nodes/Scene.h", "engine/nodes/TransitionScene.h"},
-    # The node owns its listeners (deleted with it) and finds its scene.
-    "engine/core/Node.cpp": {"engine/events/Event.h", "engine/nodes/Scene.h"},
-    # The dispatcher orders touches by the running scene's tree.
-    "engine/events/EventDispatcher.cpp": {"engine/nodes/Scene.h"},
-    # The nodes draw into the render queue; the queue belongs under the nodes, the renderer above them.
-    "engine/nodes/DrawNode.h": {"engine/render/RenderQueue.h"},
-    "engine/nodes/Label.cpp": {"engine/render/RenderQueue.h"},
-    "engine/nodes/Layer.cpp": {"engine/render/RenderQueue.h"},
-    "engine/nodes/MotionStreak.h": {"engine/render/RenderQueue.h"},
-    "engine/nodes/ParticleSystem.h": {"engine/render/RenderQueue.h"},
-    "engine/nodes/Sprite.cpp": {"engine/render/RenderQueue.h"},
-}
+# The node knows what it carries and runs through the small interfaces beside it in core (NodeBody.h,
+# NodeAction.h, NodeListener.h), never through the headers of the folders that implement them.
+NODE_FILES = ["engine/core/Node.h", "engine/core/Node.cpp"]
+NODE_NEVER_INCLUDES = ["engine/physics/", "engine/actions/", "engine/events/"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -63,22 +49,16 @@ for folder in TREE_ORDER:
                         and os.path.isdir(os.path.join(root, "games", mine)):
                     problems.append(f"{path} includes {inc}: one game includes another")
 
-seen_known = collections.defaultdict(set)
 for path, includes in sources("engine"):
     mine = path.split("/")[1]
     for inc in includes:
         parts = inc.split("/")
         if parts[0] != "engine" or len(parts) < 3 or parts[1] not in ENGINE_ORDER or mine not in ENGINE_ORDER:
             continue
-        if ENGINE_ORDER.index(parts[1]) <= ENGINE_ORDER.index(mine):
-            continue
-        if inc in KNOWN_BACK_INCLUDES.get(path, set()):
-            seen_known[path].add(inc)
-        else:
+        if ENGINE_ORDER.index(parts[1]) > ENGINE_ORDER.index(mine):
             problems.append(f"{path} includes {inc}: engine/{mine} is below engine/{parts[1]}")
-for path, incs in KNOWN_BACK_INCLUDES.items():
-    for inc in sorted(incs - seen_known[path]):
-        problems.append(f"{path} no longer includes {inc}: take it off KNOWN_BACK_INCLUDES")
+        if path in NODE_FILES and any(inc.startswith(p) for p in NODE_NEVER_INCLUDES):
+            problems.append(f"{path} includes {inc}: the node knows it only through its interface in core")
 for folder in os.listdir(os.path.join(root, "engine")):
     if os.path.isdir(os.path.join(root, "engine", folder)) and folder not in ENGINE_ORDER:
         problems.append(f"engine/{folder} has no place in ENGINE_ORDER")

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/Director.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace coretest {
 

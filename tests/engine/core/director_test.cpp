@@ -4,7 +4,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/nodes/TransitionScene.h"
 #include "tests/engine/core/SceneFixture.h"
 #include "tests/support/ParamName.h"

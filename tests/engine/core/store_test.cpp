@@ -2,7 +2,7 @@
 
 #include "CoreTestSupport.h"
 #include "engine/core/Random.h"
-#include "engine/nodes/Scene.h"
+#include "engine/core/Scene.h"
 #include "tests/engine/core/SceneFixture.h"
 
 #include <gtest/gtest.h>

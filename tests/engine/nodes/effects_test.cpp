@@ -5,13 +5,13 @@
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Texture.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/MotionStreak.h"
 #include "engine/nodes/ParticleSystem.h"
-#include "engine/nodes/Scene.h"
 #include "tests/support/ParamName.h"
 
 using namespace eng;

@@ -13,9 +13,9 @@
 
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Layer.h"
-#include "engine/nodes/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopLoop.h"
 #include "engine/platform/Runtime.h"

@@ -13,8 +13,8 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Image.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Texture.h"
-#include "engine/nodes/Scene.h"
 #include "engine/render/Renderer.h"
 #include "tests/engine/platform/GlTeardown.h"
 

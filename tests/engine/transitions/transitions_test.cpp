@@ -8,8 +8,9 @@
 #include <string>
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Layer.h"
-#include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionScene.h"
 #include "engine/platform/SdlWindowView.h"
 #include "engine/render/Renderer.h"

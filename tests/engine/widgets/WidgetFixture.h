@@ -7,6 +7,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Image.h"
 #include "engine/core/Texture.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/widgets/Widget.h"
 #include "tests/engine/core/CoreTestSupport.h"
 #include "tests/engine/core/SceneFixture.h"

@@ -6,6 +6,7 @@
 
 #include "engine/core/GLProgram.h"
 #include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Layer.h"
 #include "engine/widgets/Button.h"

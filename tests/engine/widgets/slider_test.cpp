@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/actions/Action.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Sprite.h"
 #include "tests/engine/widgets/WidgetFixture.h"
 #include "tests/support/ParamName.h"

@@ -33,6 +33,21 @@ public:
         if (system_) system_->step(dt);
     }
 
+    // The director knows a transition (engine/nodes/TransitionScene.h) only through these three.
+    // Takes over the scene being replaced and walks it off the stage itself (true), or leaves that to the
+    // director (false).
+    virtual bool takeOverOutgoing(Scene* outgoing) {
+        (void)outgoing;
+        return false;
+    }
+    // True once `incoming` is on stage already (a finished transition handing over its incoming scene).
+    virtual bool hasEntered(const Scene* incoming) const {
+        (void)incoming;
+        return false;
+    }
+    // True while the scene changes every frame by itself (a physics system, a transition).
+    virtual bool changesEveryFrame() const { return system_ != nullptr; }
+
 private:
     std::unique_ptr<SceneSystem> system_;
 };

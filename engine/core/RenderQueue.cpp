@@ -1,4 +1,4 @@
-#include "engine/render/RenderQueue.h"
+#include "engine/core/RenderQueue.h"
 
 namespace eng {
 
