@@ -231,7 +231,7 @@ void runScreen(benchmark::State& state, int screen, double lookSeconds, int game
                 damageSwaps += s.view->lastSwapRects() > 0;
                 ++drawn;
             }
-            if (!lookFrames || !row || !row->suggest || ++frames % lookFrames) return;
+            if (!lookFrames || !row || !row->suggest || frames++ % lookFrames) return; // from the first frame
             tg::CLevelFrame* level = tg::CLevelFrame::running();
             if (!level || level->isGameOver()) return;
             const std::string move = row->suggest(level);
