@@ -10,10 +10,10 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/render/RenderQueue.h"
 #include "games/zumu/CZumuLevel.h"
 #include "ui/CPopDlg.h"
 
