@@ -2,8 +2,9 @@
 // rasteriser's included, each shown frame waited for with glFinish) over a few seconds, in a hidden
 // 518x922 window, as a player walks there: the main menu, the game select, every game in play (the
 // still boards left alone, the others played by their simple player from the soak table) and paused,
-// and the menu again. Also the frames stepped, walked and shown, the longest gap between shown frames,
-// the share of the frame a shown frame redrew, and the resident memory at the end.
+// and the menu again. Also the frames stepped, walked and shown, the longest gap between shown frames and
+// how many were over 20 ms, the share of the frame a shown frame redrew and in how many rectangles, how
+// many shown frames were swapped with only their damage, and the resident memory at the end.
 //
 // TG_BENCH_FRAME=WxH gives the application another frame than the window's (a phone's 1350x2400, or
 // 450x800 as --size does), drawn at the window's pixels. Without a display set
@@ -47,6 +48,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kSeconds = 5;
 const eng::Size kWindow(518, 922);
+constexpr double kLongGapMs = 20; // longer than a frame and a bit at 60 Hz: a judder
 
 // How each game is played while measured: every `lookSeconds` its simple player moves; 0 leaves it
 // alone (a still board, a rolling chain, a clock).
@@ -208,7 +210,7 @@ void runScreen(benchmark::State& state, int screen, double lookSeconds, int game
     const int lookFrames = lookSeconds > 0 ? std::max(1, static_cast<int>(lookSeconds * 60)) : 0;
     for (auto _ : state) {
         eng::Scene* scene = d->getRunningScene();
-        double longestGap = 0, redrawn = 0, drawn = 0;
+        double longestGap = 0, redrawn = 0, drawn = 0, longGaps = 0, rects = 0, damageSwaps = 0;
         Clock::time_point lastShown{};
         uint64_t frames = 0;
         eng::DesktopLoop loop(*s.runtime, s.view);
@@ -217,15 +219,19 @@ void runScreen(benchmark::State& state, int screen, double lookSeconds, int game
                 // An offscreen surface's swap does not wait for the rasteriser: wait as a display does.
                 glFinish();
                 const Clock::time_point now = Clock::now();
-                if (lastShown != Clock::time_point{})
-                    longestGap = std::max(longestGap,
-                                          std::chrono::duration<double, std::milli>(now - lastShown).count());
+                if (lastShown != Clock::time_point{}) {
+                    const double gap = std::chrono::duration<double, std::milli>(now - lastShown).count();
+                    longestGap = std::max(longestGap, gap);
+                    longGaps += gap > kLongGapMs;
+                }
                 lastShown = now;
                 const double pixels = double(s.renderer->getTargetWidth()) * s.renderer->getTargetHeight();
                 redrawn += pixels > 0 ? double(s.renderer->getStats().redrawnPixels) / pixels : 0;
+                rects += s.renderer->getStats().damageRects;
+                damageSwaps += s.view->lastSwapRects() > 0;
                 ++drawn;
             }
-            if (!lookFrames || !row || !row->suggest || ++frames % lookFrames) return;
+            if (!lookFrames || !row || !row->suggest || frames++ % lookFrames) return; // from the first frame
             tg::CLevelFrame* level = tg::CLevelFrame::running();
             if (!level || level->isGameOver()) return;
             const std::string move = row->suggest(level);
@@ -251,7 +257,10 @@ void runScreen(benchmark::State& state, int screen, double lookSeconds, int game
         state.counters["walked_per_second"] = static_cast<double>(loop.framesWalked()) / wall;
         state.counters["shown_per_second"] = static_cast<double>(loop.framesShown()) / wall;
         state.counters["longest_shown_gap_ms"] = longestGap;
+        state.counters["gaps_over_20ms"] = longGaps;
         state.counters["redrawn_percent"] = drawn > 0 ? 100 * redrawn / drawn : 0;
+        state.counters["damage_rects"] = drawn > 0 ? rects / drawn : 0;
+        state.counters["swapped_with_damage_percent"] = drawn > 0 ? 100 * damageSwaps / drawn : 0;
         state.counters["rss_MiB"] = residentMiB();
     }
 }

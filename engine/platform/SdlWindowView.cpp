@@ -68,6 +68,39 @@ bool preserveBackBuffer() {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
+using SwapWithDamage = EGLBoolean (*)(EGLDisplay, EGLSurface, const EGLint*, EGLint);
+
+// eglSwapBuffersWithDamage of the KHR or the EXT extension when the current EGL display has one and SDL
+// swaps this video driver's windows with a plain eglSwapBuffers (X11, the offscreen pbuffer; Wayland's
+// swap does its own waiting first), else null: the window swaps through SDL.
+SwapWithDamage findSwapWithDamage() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "offscreen") != 0)) return nullptr;
+    using GetDisplay = EGLDisplay (*)();
+    using QueryString = const char* (*)(EGLDisplay, EGLint);
+    auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    auto queryString = reinterpret_cast<QueryString>(SDL_GL_GetProcAddress("eglQueryString"));
+    if (!getDisplay || !queryString) return nullptr; // a GLX context: no EGL here
+    EGLDisplay display = getDisplay();
+    if (display == EGL_NO_DISPLAY) return nullptr;
+    const char* ext = queryString(display, EGL_EXTENSIONS);
+    auto has = [ext](const char* name) {
+        if (!ext) return false;
+        const size_t n = std::strlen(name);
+        for (const char* p = std::strstr(ext, name); p; p = std::strstr(p + n, name))
+            if ((p == ext || p[-1] == ' ') && (p[n] == ' ' || p[n] == 0)) return true;
+        return false;
+    };
+    for (auto [extension, function] :
+         {std::pair{"EGL_KHR_swap_buffers_with_damage", "eglSwapBuffersWithDamageKHR"},
+          std::pair{"EGL_EXT_swap_buffers_with_damage", "eglSwapBuffersWithDamageEXT"}})
+        if (has(extension))
+            if (void* f = SDL_GL_GetProcAddress(function)) return reinterpret_cast<SwapWithDamage>(f);
+    return nullptr;
+}
+#endif
+
 } // namespace
 
 std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions& options, std::string* why) {
@@ -132,6 +165,9 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const WindowOptions& option
     }
     std::unique_ptr<SdlWindowView> view(new SdlWindowView(window, context, frame, vsync));
     view->backBufferKept_ = preserveBackBuffer();
+#ifndef __EMSCRIPTEN__
+    view->swapWithDamage_ = reinterpret_cast<void*>(findSwapWithDamage());
+#endif
     return view;
 }
 
@@ -171,7 +207,33 @@ void SdlWindowView::beginFrame() {
     if (drawScale != getDrawScale()) setDrawScale(drawScale);
 }
 
-void SdlWindowView::swapBuffers() { SDL_GL_SwapWindow(window_); }
+void SdlWindowView::swapBuffers() {
+    lastSwapRects_ = 0;
+#ifndef __EMSCRIPTEN__
+    // Only the rectangles the frame redrew in place changed: the window system need copy no more.
+    const Renderer* renderer = Renderer::current();
+    if (swapWithDamage_ && backBufferKept_ && renderer && !renderer->lastFrameDamage().empty()) {
+        using GetDisplay = EGLDisplay (*)();
+        using GetSurface = EGLSurface (*)(EGLint);
+        static auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+        static auto getSurface = reinterpret_cast<GetSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+        EGLDisplay display = getDisplay ? getDisplay() : EGL_NO_DISPLAY;
+        EGLSurface surface = getSurface ? getSurface(EGL_DRAW) : EGL_NO_SURFACE;
+        if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE) {
+            damage_.clear();
+            for (const DamageRect& r : renderer->lastFrameDamage())
+                damage_.insert(damage_.end(), {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+            const auto swap = reinterpret_cast<SwapWithDamage>(swapWithDamage_);
+            const EGLint count = static_cast<EGLint>(damage_.size() / 4);
+            if (swap(display, surface, damage_.data(), count)) {
+                lastSwapRects_ = static_cast<int>(count);
+                return;
+            }
+        }
+    }
+#endif
+    SDL_GL_SwapWindow(window_);
+}
 
 Vec2 SdlWindowView::windowToFrame(const Vec2& p) const {
     int ww = 0, wh = 0, dw = 0, dh = 0;

@@ -4,8 +4,10 @@
 // frame given with --size) the frame is drawn straight at the window's pixels, scaled and letterboxed, so
 // the design scale and the visible area never change while the program runs.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GLView.h"
 
@@ -57,6 +59,10 @@ public:
     // Whether what the frame draws into still holds the last frame's pixels when the next begins: a back
     // buffer that swaps preserve. Then a frame need redraw only what changed.
     bool targetKeepsPixels() const { return backBufferKept_; }
+    // Whether swaps can present only the rectangles a frame changed (EGL's swap with damage), and how many
+    // the last swap presented (0: the whole window).
+    bool swapsWithDamage() const { return swapWithDamage_ != nullptr; }
+    int lastSwapRects() const { return lastSwapRects_; }
     // A point of SDL's mouse events (window points) to frame pixels (origin top left).
     Vec2 windowToFrame(const Vec2& windowPoint) const;
 
@@ -69,6 +75,9 @@ private:
     bool closing_ = false;
     bool scaled_ = false; // the frame is drawn scaled into the window
     bool backBufferKept_ = false;
+    void* swapWithDamage_ = nullptr; // eglSwapBuffersWithDamage*, when usable
+    std::vector<int32_t> damage_;    // x, y, w, h of each rectangle, for the swap
+    int lastSwapRects_ = 0;
 };
 
 } // namespace eng

@@ -235,6 +235,7 @@ struct Renderer::Impl final : RenderQueue {
     int appliedClip = -1;
     GLuint boundProgram = 0, boundTexture = 0;
     int boundBlend = -1;
+    int64_t pointedBase = -1; // the segment the vertex attributes point into
 
     // --- RenderQueue ---
     float pixelsPerUnit() const override { return ppu; }
@@ -647,17 +648,24 @@ struct Renderer::Impl final : RenderQueue {
 
     // Indices [i0, i0 + in) of segment `s`.
     void drawRange(const Segment& s, uint32_t i0, uint32_t in, RenderStats& stats) {
+        if (int64_t(s.base) != pointedBase) pointAttributes(s.base);
+        glDrawElements(GL_TRIANGLES, GLsizei(in), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(uintptr_t(i0) * sizeof(uint16_t)));
+        ++stats.drawCalls;
+    }
+
+    // The attributes of the vertices from `first` on; set again only for another segment, since a
+    // software rasteriser checks its whole vertex set-up again after each change.
+    void pointAttributes(uint32_t first) {
+        pointedBase = int64_t(first);
         const GLsizei stride = sizeof(Vertex);
-        const char* base = reinterpret_cast<const char*>(uintptr_t(s.base) * sizeof(Vertex));
+        const char* base = reinterpret_cast<const char*>(uintptr_t(first) * sizeof(Vertex));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(Vertex, x));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               base + offsetof(Vertex, r));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(Vertex, u));
-        glDrawElements(GL_TRIANGLES, GLsizei(in), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(uintptr_t(i0) * sizeof(uint16_t)));
-        ++stats.drawCalls;
     }
 
     void writeStencil(int clip, int level, RenderStats& stats) {
@@ -727,7 +735,7 @@ struct Renderer::Impl final : RenderQueue {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
-        boundProgram = 0, boundTexture = 0, boundBlend = -1;
+        boundProgram = 0, boundTexture = 0, boundBlend = -1, pointedBase = -1;
         return true;
     }
 
@@ -942,6 +950,7 @@ void Renderer::renderFrame(Scene* scene) {
     if (!ready_) return;
     releaseTexturesOfOtherScreens(dynamic_cast<TransitionScene*>(scene) ? nullptr : scene);
     stats_ = {};
+    shownDamage_.clear();
     bindDefaultTarget();
     const bool force = forceNext_ || !haveLast_;
     forceNext_ = false;
@@ -1090,6 +1099,9 @@ bool Renderer::drawChangedFrame(bool partial, bool known) {
         stats_.redrawnPixels = 0;
         stats_.damageRects = unsigned(rects.size());
         for (const DamageRect& r : rects) stats_.redrawnPixels += uint64_t(r.area());
+        if (inPlace)
+            for (const DamageRect& r : rects)
+                shownDamage_.push_back({r.x0 + sx, r.y0 + sy, r.x1 + sx, r.y1 + sy});
     }
     if (!partial) {
         clear({0, 0, 0, 1});

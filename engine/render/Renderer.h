@@ -104,6 +104,9 @@ public:
     void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
     bool isSkippingUnchangedFrames() const { return skipUnchanged_; }
     bool lastFrameDrawn() const override { return drawn_; }
+    // Where the last drawn frame changed the default framebuffer, in its pixels (rows from the bottom), for
+    // a swap that presents only those; empty when it may have changed anywhere.
+    const std::vector<DamageRect>& lastFrameDamage() const { return shownDamage_; }
     // Asked at each drawn frame while skipping: whether the default framebuffer still holds the last
     // frame drawn. Then a changed frame redraws only where it changed, in place; otherwise it redraws
     // those places in a kept copy of the picture and shows the copy whole.
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<RenderTexture> canvas_; // the picture of the last frame drawn, while skipping frames
     std::function<bool()> targetKeepsPixels_;
     DamageCost damageCost_;
+    std::vector<DamageRect> shownDamage_;
     bool drewInPlace_ = false; // the last changed frame was drawn straight into the default framebuffer
     unsigned lastScreenFbo_ = 0;
     int lastScreenW_ = 0, lastScreenH_ = 0, lastScreenX_ = 0, lastScreenY_ = 0;

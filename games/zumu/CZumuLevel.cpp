@@ -48,6 +48,32 @@ constexpr int kBurstZ = 10;
 
 int drawBelow(int n) { return eng::Random::shared().uniformInt(0, n - 1); }
 
+// A marble whose picture may be shown a little off its place along the track while its node, and the body
+// on it that shots meet, stay where the chain put it.
+class ChainMarble : public eng::Sprite {
+public:
+    // `shift` in the parent's coordinates.
+    void setShownShift(const eng::Vec2& shift) { shift_ = shift; }
+    const eng::Vec2& shownShift() const { return shift_; }
+
+    void draw(eng::RenderQueue& queue, const eng::AffineTransform& world) override {
+        if (shift_ == eng::Vec2()) {
+            Sprite::draw(queue, world);
+            return;
+        }
+        eng::AffineTransform own = getNodeToParentTransform();
+        own.tx = own.ty = 0;
+        const eng::AffineTransform parent = world * own.inverse();
+        eng::AffineTransform shifted = world;
+        shifted.tx += parent.a * shift_.x + parent.c * shift_.y;
+        shifted.ty += parent.b * shift_.x + parent.d * shift_.y;
+        Sprite::draw(queue, shifted);
+    }
+
+private:
+    eng::Vec2 shift_;
+};
+
 // A circle a little inside the marble picture, passing through everything, with gravity off.
 std::unique_ptr<eng::PhysicsBody> marbleBody(float pictureWidth, int category, int contactTest) {
     auto body = eng::PhysicsBody::createCircle(std::max(1.0f, pictureWidth / 2 - 4));
@@ -164,7 +190,8 @@ void CZumuLevel::showTrackError(const std::string& why) {
 eng::Node* CZumuLevel::shooterNode() const { return getChildByName(ShooterBody::kNodeName); }
 
 eng::Sprite* CZumuLevel::makeMarble(int colour, float scale, int category, int contactTest) {
-    auto* marble = eng::Sprite::create(colourPicture(colour));
+    auto* marble = eng::createNode<ChainMarble>();
+    marble->initWithFile(colourPicture(colour));
     marble->setScale(scale);
     marble->setTag(colour);
     marble->setPhysicsBody(marbleBody(marble->getContentSize().width, category, contactTest));
@@ -242,6 +269,31 @@ void CZumuLevel::groupChainByColour() {
 void CZumuLevel::syncMarbles() {
     for (auto& [id, z] : chain_->marbles())
         if (eng::Sprite* s = marbleSprite(id)) s->setPosition(pathPoint(z.drawn));
+    showMarbles();
+}
+
+eng::Vec2 CZumuLevel::shownPathPoint(float index) const {
+    if (path_.empty()) return {};
+    const float last = static_cast<float>(path_.size() - 1);
+    const float at = std::clamp(index, 0.0f, last);
+    const int i = static_cast<int>(at);
+    const float f = at - static_cast<float>(i);
+    if (f == 0) return path_[static_cast<size_t>(i)];
+    const eng::Vec2& a = path_[static_cast<size_t>(i)];
+    const eng::Vec2& b = path_[static_cast<size_t>(i) + 1];
+    return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+}
+
+eng::Vec2 CZumuLevel::shownPosition(int id) const {
+    const tagZumaInfo* z = chain_ ? chain_->find(id) : nullptr;
+    if (!z) return {};
+    return shownPathPoint(chain_->shownIndex(*z));
+}
+
+void CZumuLevel::showMarbles() {
+    for (auto& [id, z] : chain_->marbles())
+        if (auto* s = dynamic_cast<ChainMarble*>(marbleSprite(id)))
+            s->setShownShift(shownPosition(id) - s->getPosition());
 }
 
 void CZumuLevel::updateAids(float dt) {
@@ -265,7 +317,10 @@ void CZumuLevel::gameTick(float dt) {
         endGame(EndReason::ChainHole);
         return;
     }
-    if (!t.stepped) return;
+    if (!t.stepped) {
+        showMarbles(); // on their way between two steps
+        return;
+    }
     syncMarbles();
     for (int id : t.created) addChainSprite(id);
 }

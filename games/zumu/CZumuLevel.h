@@ -64,6 +64,9 @@ public:
     eng::Vec2 pathPoint(int i) const;
     const std::vector<eng::Vec2>& path() const { return path_; }
     eng::Sprite* marbleSprite(int id) const;
+    // Where a marble's picture is shown now (between two chain steps it rolls on evenly); its node, and
+    // the body shots meet, stay at the chain's point.
+    eng::Vec2 shownPosition(int id) const;
     const std::map<int, eng::Sprite*>& marbleSprites() const { return marbleSprites_; }
     // The picture of a colour of the active list.
     std::string colourPicture(int colour) const;
@@ -117,6 +120,8 @@ private:
     eng::Sprite* makeMarble(int colour, float scale, int category, int contactTest);
     void addChainSprite(int id);
     void syncMarbles();
+    void showMarbles();
+    eng::Vec2 shownPathPoint(float index) const; // between two track points
     void groupChainByColour();
     void hitChain(eng::Sprite* shot, int hitId);
     void commitSlot(eng::Sprite* shot);

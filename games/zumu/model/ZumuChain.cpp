@@ -70,6 +70,7 @@ int ZumuChain::placeMarble(int colour, int index) {
     assert(index >= 0 && index < n_ && colour >= 0 && colour < static_cast<int>(active_.size()));
     const int id = nextId_++;
     marbles_[id] = {colour, index, index, true};
+    lastAdvance_ = 0;
     const tagZumaInfo* last = find(last_);
     if (!last || index < last->index) last_ = id;
     return id;
@@ -90,6 +91,7 @@ ZumuChain::Tick ZumuChain::tick(float dt, int score) {
             t.ended = true;
             return t;
         }
+        lastAdvance_ = advance;
         for (auto& [id, z] : marbles_) {
             z.index += advance;
             z.drawn = z.index;
@@ -112,7 +114,14 @@ ZumuChain::Tick ZumuChain::tick(float dt, int score) {
         stepClock_ = 0;
         stepsDone_ = 0;
     }
+    stepProgress_ = std::clamp(stepClock_ * kStepsPerSecond - static_cast<float>(stepsDone_), 0.0f, 1.0f);
     return t;
+}
+
+float ZumuChain::shownIndex(const tagZumaInfo& z) const {
+    if (!z.placed || lastAdvance_ == 0 || inserting_ || over_) return static_cast<float>(z.drawn);
+    return std::max(0.0f,
+                    static_cast<float>(z.drawn) - (1 - stepProgress_) * static_cast<float>(lastAdvance_));
 }
 
 int ZumuChain::openSlot(int hitId, int x) {
@@ -130,6 +139,7 @@ int ZumuChain::openSlot(int hitId, int x) {
     slot_ = x;
     pushClock_ = 0;
     inserting_ = true;
+    lastAdvance_ = 0;
     return shot_;
 }
 

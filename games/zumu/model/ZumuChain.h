@@ -84,6 +84,12 @@ public:
     // Moves the chain (nothing while a slot or a gap is open, or once the game is over).
     Tick tick(float dt, int score);
 
+    // Where a marble is shown along the track, in points: while the chain rolls, the marbles moved by the
+    // last step are shown on their way from the step before, as far as the time since that step has come
+    // towards the next one, so their motion is even between the steps. Otherwise the drawn point. Only the
+    // picture follows this; the marble's body and everything played stay at the drawn point.
+    float shownIndex(const tagZumaInfo& z) const;
+
     // A shot hit marble `hitId`; it will enter at index `x`. The caller holds the lock. Returns the id the
     // shot will have, or kNone when refused (the game is over, or the hit marble is gone).
     int openSlot(int hitId, int x);
@@ -129,6 +135,8 @@ private:
     float stepClock_ = 0;
     int stepsDone_ = 0;
     float decay_ = 0;
+    int lastAdvance_ = 0;    // points the last step moved the chain; 0 once anything else moved it
+    float stepProgress_ = 0; // 0..1 of the way from the last step to the next
     bool inserting_ = false;
     bool over_ = false;
     bool locked_ = false;

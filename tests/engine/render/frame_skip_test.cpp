@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -306,6 +307,48 @@ INSTANTIATE_TEST_SUITE_P(Ways, SpreadRedraw, ::testing::ValuesIn(kSpreads),
                          [](const ::testing::TestParamInfo<SpreadCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// What a swap may present as the frame's only change: in the framebuffer's pixels, where the frame viewport
+// sits, and nothing when the frame went through the kept copy (the whole window changes then).
+TEST_P(SpreadRedraw, TwoFarApartMovingSpritesAreTwoRectanglesOfTheFramebuffer) {
+    const SpreadCase& c = GetParam();
+    renderer_->setSkipUnchangedFrames(true);
+    renderer_->setTargetKeepsPixels([inPlace = c.inPlace] { return inPlace; });
+    renderer_->setDamageCost({64, 32}); // the passes a frame this small is worth
+    const int vx = c.scaled ? 20 : 0, vy = c.scaled ? 10 : 0;
+    const float scale = c.scaled ? 0.7f : 1;
+    if (c.scaled) renderer_->setFrameViewport(vx, vy, 84, 70);
+    Scene* scene = stage();
+    scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255)));
+    Sprite* left = Sprite::createWithTexture(solidTexture("far-left", 200, 40, 40, 6, 6));
+    Sprite* right = Sprite::createWithTexture(solidTexture("far-right", 40, 200, 40, 6, 6));
+    left->setPosition(15, 20);
+    right->setPosition(100, 80);
+    scene->addChild(left);
+    scene->addChild(right);
+    render(scene);
+    left->setPosition(16, 20);
+    right->setPosition(100, 81);
+    render(scene);
+    ASSERT_TRUE(renderer_->lastFrameDrawn());
+    const std::vector<DamageRect>& damage = renderer_->lastFrameDamage();
+    if (!c.inPlace) {
+        EXPECT_TRUE(damage.empty()) << "shown through the copy: anywhere";
+    } else {
+        ASSERT_EQ(damage.size(), 2u);
+        EXPECT_FALSE(damage[0].overlaps(damage[1]));
+        for (Sprite* s : {left, right}) {
+            const int px = vx + int(s->getPositionX() * scale), py = vy + int(s->getPositionY() * scale);
+            const int holding = int(std::count_if(damage.begin(), damage.end(), [&](const DamageRect& r) {
+                return r.x0 <= px && px < r.x1 && r.y0 <= py && py < r.y1;
+            }));
+            EXPECT_EQ(holding, 1) << "at " << px << ", " << py;
+        }
+    }
+    render(scene);
+    EXPECT_FALSE(renderer_->lastFrameDrawn());
+    renderer_->setFrameViewport(0, 0, 0, 0);
+}
 
 TEST_F(FrameSkipTest, ABarFillingBelowAPixelAFrameDrawsOnlyWhenAPixelChanges) {
     // The time bar fills 0.04 of a pixel a frame: its picture changes every 25 frames, not every frame.

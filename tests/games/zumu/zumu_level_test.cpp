@@ -3,12 +3,14 @@
 
 #include "tests/ui/ShellFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/physics/PhysicsBody.h"
@@ -440,6 +442,50 @@ TEST_F(ZumuLevelTest, ARealGameRollsToTheHoleStandsStillWhilePausedAndEndsThroug
     const int at = front();
     h->advance(1);
     EXPECT_EQ(front(), at);
+}
+
+// The quad a node draws, as the renderer would be handed it.
+struct LastQuad : eng::RenderQueue {
+    eng::Vertex quad[4];
+    void addQuad(eng::Texture2D*, const eng::GLProgram*, eng::BlendMode, const eng::Vertex q[4]) override {
+        std::copy(q, q + 4, quad);
+    }
+    void addTriangles(eng::Texture2D*, const eng::GLProgram*, eng::BlendMode, const eng::Vertex*, size_t,
+                      const uint16_t*, size_t) override {}
+    float pixelsPerUnit() const override { return 1; }
+    eng::Color4B nodeColor() const override { return {255, 255, 255, 255}; }
+    float centreX() const { return (quad[0].x + quad[1].x + quad[2].x + quad[3].x) / 4; }
+};
+
+TEST_F(ZumuLevelTest, TheRollingChainIsDrawnMovingEveryFrameWhileItsBodiesStayOnTheSteps) {
+    Board b;
+    b.shippedTrack = false;
+    std::vector<tg::TrackPoint> longLine;
+    for (int i = 0; i <= 20000; ++i) longLine.push_back({0.4f * i, kLineY});
+    b.bytes = bytesOf(longLine);
+    auto* l = start(std::move(b));
+    h->advance(5); // past the rush: 3 points a step
+    ASSERT_EQ(l->chain()->extraSpeed(), ZumuChain::kMinExtraSpeed);
+    const int front = l->chain()->marbles().begin()->first;
+    std::vector<float> moves;
+    float was = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        h->step(1);
+        eng::Sprite* marble = l->marbleSprite(front);
+        const tg::tagZumaInfo& z = *l->chain()->find(front);
+        EXPECT_EQ(marble->getPosition(), l->pathPoint(z.index)) << "the body is where the chain is";
+        LastQuad drawn;
+        marble->draw(drawn, marble->getNodeToWorldTransform());
+        const float x = l->convertToNodeSpace({drawn.centreX(), 0}).x;
+        EXPECT_NEAR(x, l->shownPosition(front).x, 1e-3f);
+        EXPECT_GT(x, l->pathPoint(z.index - 3).x - 1e-3f);
+        EXPECT_LE(x, l->pathPoint(z.index).x + 1e-3f);
+        if (frame > 0) moves.push_back(x - was);
+        was = x;
+    }
+    int even = 0;
+    for (float m : moves) even += std::abs(m - 0.5f) < 0.01f; // 75 points of 0.4 units a second
+    EXPECT_GE(even, static_cast<int>(moves.size()) - 1) << "drawn, it rolls on every frame";
 }
 
 TEST_F(ZumuLevelTest, AnUnreadableTrackSaysSoAndTheGameDoesNotStart) {

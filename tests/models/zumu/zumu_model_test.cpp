@@ -195,6 +195,34 @@ TEST(ChainRoll, TheFrontReachesTheLastPointAndTheNextStepEndsTheGameOnce) {
     for (auto& [i, z] : chain.marbles()) EXPECT_LT(z.index, reach + 1);
 }
 
+TEST(ChainRoll, ShowsItsMarblesRollingEvenlyBetweenStepsNeverAheadOfWhereTheyAre) {
+    ZumuChain chain(100000, Script{});
+    const int id = chain.CreateZuma(0);
+    for (int frame = 0; frame < 60 * 5; ++frame) chain.tick(1.0f / 60, 0); // past the rush
+    ASSERT_EQ(chain.extraSpeed(), ZumuChain::kMinExtraSpeed);
+    // Stepped, the marble jumps 3 points on 2 or 3 frames; shown, it moves 75 / 60 points every frame,
+    // but for the frame whose time the end of a second drops.
+    std::vector<float> moves;
+    float shown = chain.shownIndex(*chain.find(id));
+    for (int frame = 0; frame < 60 * 2; ++frame) {
+        chain.tick(1.0f / 60, 0);
+        const tg::tagZumaInfo& z = *chain.find(id);
+        const float now = chain.shownIndex(z);
+        ASSERT_LE(now, static_cast<float>(z.index)) << "frame " << frame;
+        ASSERT_GT(now, static_cast<float>(z.index) - 3.001f) << "frame " << frame;
+        moves.push_back(now - shown);
+        shown = now;
+    }
+    int uneven = 0;
+    for (float m : moves) uneven += std::abs(m - 1.25f) > 0.01f;
+    EXPECT_LE(uneven, 2) << "at most one uneven frame a second";
+
+    chain.lockChain();
+    chain.openSlot(id, chain.find(id)->index);
+    EXPECT_EQ(chain.shownIndex(*chain.find(id)), static_cast<float>(chain.find(id)->drawn))
+        << "a chain that stands still is shown where it is";
+}
+
 // --- colours ---
 
 TEST(Colours, FourOfTenAtTheStartThenOneMoreEvery3000PointsUpToSeven) {
