@@ -7,7 +7,10 @@ every file it keeps, so a new build replaces the old files together.
 The same inputs give the same bytes: packs are in name order, their file names carry a hash of what they
 hold, and the compressors are given no time stamp.
 
-usage: stage.py --page DIR --gen DIR --rsvg PATH --work DIR --my DIR --packs FILE --site DIR
+Pictures go into the packs recompressed without loss (optipng), about a fifth smaller; each result is
+kept in --png-cache under a hash of the picture, so a later stage of the same pictures is quick.
+
+usage: stage.py --page DIR --gen DIR --rsvg PATH --work DIR --my DIR --packs FILE --site DIR [--png-cache DIR]
 """
 
 import argparse
@@ -20,8 +23,10 @@ import os
 import re
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
+from concurrent.futures import ThreadPoolExecutor
 
 try:
     import brotli  # Debian's python3-brotli
@@ -137,10 +142,62 @@ def subset_font(data):
     return out.getvalue()
 
 
+# optipng's level: -o2 takes nearly all the saving of the higher levels in a fraction of their time.
+OPTIPNG = ["optipng", "-quiet", "-o2", "-strip", "all"]
+OPTIPNG_VERSION = b"optipng -o2 -strip all\0"
+# The build shares the machine: a few pictures at once.
+PNG_WORKERS = min(4, os.cpu_count() or 1)
+
+
+def smaller_png(data, cache):
+    """The same picture, recompressed without loss (the input when that is not smaller or optipng is
+    missing). The result is kept in `cache` under a hash of the input."""
+    key = hashlib.sha256(OPTIPNG_VERSION + data).hexdigest()
+    kept = os.path.join(cache, key + ".png") if cache else None
+    if kept and os.path.isfile(kept):
+        with open(kept, "rb") as f:
+            return f.read()
+    work = os.path.join(cache or os.environ.get("TMPDIR", "/tmp"), "%s.%d.in.png" % (key, os.getpid()))
+    out = work[:-len(".in.png")] + ".out.png"
+    try:
+        with open(work, "wb") as f:
+            f.write(data)
+        subprocess.run(OPTIPNG + ["-out", out, work], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        with open(out, "rb") as f:
+            small = f.read()
+    finally:
+        for path in (work, out):
+            if os.path.exists(path):
+                os.remove(path)
+    if len(small) >= len(data) or small[:8] != b"\x89PNG\r\n\x1a\n":
+        small = data
+    if kept:
+        with open(kept + ".part", "wb") as f:
+            f.write(small)
+        os.replace(kept + ".part", kept)
+    return small
+
+
 def read_asset(my, name):
     with open(os.path.join(os.path.dirname(os.path.abspath(my)), name), "rb") as f:
         data = f.read()
     return subset_font(data) if name.endswith(".ttf") else data
+
+
+def read_assets(my, names, png_cache):
+    """{name: bytes} for every name, the pictures recompressed (a few at once)."""
+    out = {n: read_asset(my, n) for n in names}
+    pngs = [n for n in names if n.endswith(".png")]
+    if pngs and not shutil.which(OPTIPNG[0]):
+        print("stage.py: no optipng (apt-get install optipng): the pictures go as they are", file=sys.stderr)
+        return out
+    if png_cache:
+        os.makedirs(png_cache, exist_ok=True)
+    with ThreadPoolExecutor(PNG_WORKERS) as pool:
+        for n, small in zip(pngs, pool.map(lambda n: smaller_png(out[n], png_cache), pngs)):
+            out[n] = small
+    return out
 
 
 def pack_bytes(entries):
@@ -156,24 +213,21 @@ def write_packs(args, table, site):
     out = os.path.join(site, "packs")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    cache = {}
+    chosen = {}
+    for name, _, _ in table:
+        for density in DENSITIES:
+            for base in content[name]:
+                variants = files[base]
+                best = max(v for v in variants if v <= density) if min(variants) <= density else min(variants)
+                chosen.setdefault((name, density), []).append(variants[best])
+    cache = read_assets(args.my, sorted({n for names in chosen.values() for n in names}), args.png_cache)
     described = {}
     for name, needs, _ in table:
         entry = {"needs": needs, "files": {}}
         for density in DENSITIES:
-            chosen = []
-            for base in content[name]:
-                variants = files[base]
-                best = max(v for v in variants if v <= density) if min(variants) <= density else min(variants)
-                chosen.append(variants[best])
-            if not chosen:
+            if not chosen.get((name, density)):
                 continue
-            entries = []
-            for n in chosen:
-                if n not in cache:
-                    cache[n] = read_asset(args.my, n)
-                entries.append((n, cache[n]))
-            data = pack_bytes(entries)
+            data = pack_bytes([(n, cache[n]) for n in chosen[(name, density)]])
             url = "packs/%s@%dx.%s.pack" % (name, density, hashlib.sha256(data).hexdigest()[:10])
             with open(os.path.join(site, url), "wb") as f:
                 f.write(data)
@@ -218,6 +272,7 @@ def main():
     ap = argparse.ArgumentParser()
     for name in ("--page", "--gen", "--rsvg", "--work", "--my", "--packs", "--site"):
         ap.add_argument(name, required=True)
+    ap.add_argument("--png-cache", default=None)
     args = ap.parse_args()
     sys.path.insert(0, args.gen)
     import web_icons  # noqa: E402
@@ -260,7 +315,7 @@ def main():
     for name in filled:
         digest.update(name.encode() + b"\0" + templates[name].encode())
     version = digest.hexdigest()[:16]
-    site = {"version": version, "wasmBytes": wasm_bytes, "packs": packs}
+    site = {"version": version, "wasmBytes": wasm_bytes, "packs": packs, "order": [p[0] for p in table]}
     page = templates["page.js"].replace("@SITE@", json.dumps(site, sort_keys=True, separators=(",", ":")))
     if "</script" in page:
         fail("page.js cannot go inside index.html: it holds </script")

@@ -14,9 +14,11 @@ usage: browser_test.py --site build-web/site --app build/tengames
 
 import argparse
 import functools
+import hashlib
 import http.server
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -128,7 +130,7 @@ class Gate:
         self.held, self.released = threading.Event(), threading.Event()
 
 
-def gated_server(site, gate):
+def gated_server(site, gate, port=0):
     class Handler(serve.Handler):
         def send_head(self):
             if gate.fail and gate.fail in self.path:
@@ -139,7 +141,26 @@ def gated_server(site, gate):
                 gate.released.wait(120)
             return super().send_head()
 
-    return http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
+    return http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=site))
+
+
+def next_build(site, out, version):
+    """A copy of the site as a new build would stage it: the same files under another version (the page's
+    and the service worker's), the copies of the rest hard links."""
+    newer = hashlib.sha256(version.encode() + b" next").hexdigest()[:16]
+    shutil.copytree(site, out, copy_function=os.link)
+    for name in ("index.html", "sw.js"):
+        path = os.path.join(out, name)
+        with open(path) as f:
+            text = f.read()
+        if version not in text:
+            raise AssertionError("%s does not name its build %s" % (name, version))
+        for stale in (path, path + ".br", path + ".gz"):
+            if os.path.exists(stale):
+                os.remove(stale)  # a hard link: the first site keeps its own
+        with open(path, "w") as f:
+            f.write(text.replace(version, newer))
+    return newer
 
 
 class Page:
@@ -336,6 +357,29 @@ def run(site, app, work):
         page.wait_first_frame()
         page.settle(2)
         expect_same("with the server stopped a reload still plays", browser.screenshot(), menu_ref, play_rect)
+
+        # A new build on the server: the page of the old one says a new version is ready, and the next
+        # start is the new build whole, in a cache of its own, the old one gone.
+        old = browser.eval("Module.tgVersion")
+        newer = next_build(site, os.path.join(work, "site-next"), old)
+        port = server.server_address[1]
+        server = gated_server(os.path.join(work, "site-next"), gate, port)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        browser.reload()
+        page.wait_first_frame()
+        said = browser.wait_for("document.getElementById('notice').classList.contains('shown')"
+                                " && document.getElementById('notice-text').textContent", 60,
+                                "the notice of a new version")
+        if browser.eval("Module.tgVersion") != old:
+            raise AssertionError("the new build took over a page already running")
+        print("ok: a new build on the server is announced: %r" % said)
+        browser.reload()
+        browser.wait_for("!window.tgLeft && window.Module && Module.tgFirstFrameMs && Module.tgVersion === %r"
+                         % newer, 90, "the new build's first frame at the next start")
+        caches = browser.eval("caches.keys()")
+        if caches != ["tengames-" + newer]:
+            raise AssertionError("after the update the page keeps the caches %s" % caches)
+        print("ok: the next start is the new build alone")
 
         noisy = [text for kind, text in browser.console if kind in ("error", "warning")]
         if noisy:
