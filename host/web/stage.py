@@ -37,9 +37,10 @@ except ImportError:
 BUILT = ["tengames.js", "tengames.wasm"]
 DENSITIES = (1, 2, 3)
 VARIANT = re.compile(r"^(.*)@([23])x(\.[^./]*)?$")
-# Files worth a compressed sibling when it saves at least a tenth of them (pictures and MP3s do not).
+# Files worth a compressed sibling when it saves at least 3 % of them (pictures and MP3s do not; a pack
+# of pictures with the font in it does).
 COMPRESSIBLE = (".js", ".wasm", ".html", ".json", ".webmanifest", ".pack", ".txt", ".svg", ".css")
-MIN_SAVING = 0.9
+MIN_SAVING = 0.97
 PACK_MAGIC = b"TGPK"
 # Every letter the program writes in its own font (its texts are plain ASCII).
 FONT_TEXT = "".join(chr(c) for c in range(0x20, 0x7F))
@@ -237,7 +238,7 @@ def write_packs(args, table, site):
 
 
 def compress_siblings(site):
-    """NAME.gz and NAME.br beside each file that they make at least a tenth smaller; stale ones go."""
+    """NAME.gz and NAME.br beside each file that they make at least 3 % smaller; stale ones go."""
     made = set()
     for folder, dirs, names in os.walk(site):
         dirs.sort()
@@ -248,7 +249,7 @@ def compress_siblings(site):
             with open(path, "rb") as f:
                 data = f.read()
             # A quick look first: packs of pictures and sounds are not worth the slow squeeze.
-            if len(zlib.compress(data, 1)) > MIN_SAVING * len(data):
+            if len(zlib.compress(data, 1)) > 0.995 * len(data):
                 continue
             kinds = [(".gz", lambda d: gzip.compress(d, 9, mtime=0))]
             if brotli is not None:

@@ -243,8 +243,9 @@ def run(site, app, work):
         expect_same("a click on PLAY opens the game select", browser.screenshot(), select_ref,
                     css_rect(snake_box, 0.05), other=menu_ref)
 
-        # Snake's own pack is held on its way, so that the tile waits and its progress bar shows.
-        gate.hold = "/packs/Snake@"
+        # A pack only Snake's tile wants (the snake's head) is held on its way, so that the tile waits and
+        # its progress bar shows.
+        gate.hold = "/packs/snakehead@"
         browser.touch(*centre(snake_box))
         if not gate.held.wait(30):
             raise AssertionError("Snake's tile did not fetch its pack")
@@ -258,7 +259,7 @@ def run(site, app, work):
         browser.wait_for("!document.getElementById('loading').classList.contains('shown')", 60,
                          "Snake's pack to arrive")
         fetched = page.packs_fetched()
-        if not {"Snake", "balls", "frame"} <= set(fetched) or "Billiard" in fetched:
+        if not {"snakehead", "balls", "frame"} <= set(fetched) or "Billiard" in fetched:
             raise AssertionError("Snake's tile fetched the packs %s" % fetched)
         page.settle(2)
         # A new player's first Snake opens on its how-to card: back starts the game, back again pauses
