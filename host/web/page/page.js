@@ -33,16 +33,25 @@
 
   // --- What the player sees while waiting ----------------------------------------------------------
 
+  // Called for every chunk that arrives: the page is touched only when what it shows changes (each touch
+  // costs the browser a layout while the program is busy starting or opening a game).
+  let progressShown = "";
   function showProgress(what, done, total, over) {
+    const percent = total > 0 ? Math.min(100, Math.floor(done * 100 / total)) : 0;
+    const now = [what, percent, over].join("|");
+    if (now === progressShown) return;
+    progressShown = now;
     const layer = $("loading");
     layer.classList.add("shown");
     layer.classList.toggle("over", over);
     $("what").textContent = what;
-    const percent = total > 0 ? Math.min(100, Math.floor(done * 100 / total)) : 0;
     $("bar").style.width = percent + "%";
     $("percent").textContent = percent + " %";
   }
-  function hideProgress() { $("loading").classList.remove("shown"); }
+  function hideProgress() {
+    progressShown = "";
+    $("loading").classList.remove("shown");
+  }
 
   // The message and its buttons; resolves true for "Try again", false for "Back" (offered with `canGiveUp`).
   // Downloads that fail together share one message, and its answer.
