@@ -7,8 +7,9 @@ every file it keeps, so a new build replaces the old files together.
 The same inputs give the same bytes: packs are in name order, their file names carry a hash of what they
 hold, and the compressors are given no time stamp.
 
-Pictures go into the packs recompressed without loss (optipng), about a fifth smaller; each result is
-kept in --png-cache under a hash of the picture, so a later stage of the same pictures is quick.
+Pictures go into the packs recompressed without loss (optipng; the core pack is a tenth smaller); each
+result is kept in --png-cache under a hash of the picture and the options, so a later stage of the same
+pictures is quick.
 
 usage: stage.py --page DIR --gen DIR --rsvg PATH --work DIR --my DIR --packs FILE --site DIR [--png-cache DIR]
 """
@@ -145,15 +146,15 @@ def subset_font(data):
 
 # optipng's level: -o2 takes nearly all the saving of the higher levels in a fraction of their time.
 OPTIPNG = ["optipng", "-quiet", "-o2", "-strip", "all"]
-OPTIPNG_VERSION = b"optipng -o2 -strip all\0"
+OPTIPNG_KEY = " ".join(OPTIPNG[1:]).encode() + b"\0"  # new options, new cache entries
 # The build shares the machine: a few pictures at once.
 PNG_WORKERS = min(4, os.cpu_count() or 1)
 
 
-def smaller_png(data, cache):
+def smaller_png(name, data, cache):
     """The same picture, recompressed without loss (the input when that is not smaller or optipng is
     missing). The result is kept in `cache` under a hash of the input."""
-    key = hashlib.sha256(OPTIPNG_VERSION + data).hexdigest()
+    key = hashlib.sha256(OPTIPNG_KEY + data).hexdigest()
     kept = os.path.join(cache, key + ".png") if cache else None
     if kept and os.path.isfile(kept):
         with open(kept, "rb") as f:
@@ -163,8 +164,12 @@ def smaller_png(data, cache):
     try:
         with open(work, "wb") as f:
             f.write(data)
-        subprocess.run(OPTIPNG + ["-out", out, work], check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        run = subprocess.run(OPTIPNG + ["-out", out, work], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             text=True)
+        if run.returncode != 0 or not os.path.isfile(out):
+            why = run.stderr.strip() or "exit %d" % run.returncode
+            print("stage.py: optipng could not recompress %s (%s): it goes as it is" % (name, why), file=sys.stderr)
+            return data
         with open(out, "rb") as f:
             small = f.read()
     finally:
@@ -196,7 +201,7 @@ def read_assets(my, names, png_cache):
     if png_cache:
         os.makedirs(png_cache, exist_ok=True)
     with ThreadPoolExecutor(PNG_WORKERS) as pool:
-        for n, small in zip(pngs, pool.map(lambda n: smaller_png(out[n], png_cache), pngs)):
+        for n, small in zip(pngs, pool.map(lambda n: smaller_png(n, out[n], png_cache), pngs)):
             out[n] = small
     return out
 
