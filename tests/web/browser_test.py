@@ -13,6 +13,7 @@ usage: browser_test.py --site build-web/site --app build/tengames
 """
 
 import argparse
+import collections
 import functools
 import hashlib
 import http.server
@@ -123,11 +124,16 @@ def expect_same(what, shot, reference, rect, other=None):
 
 class Gate:
     """The test's hand on the server (which the service worker's fetches reach as well): a request whose
-    path holds `hold` waits until released; one whose path holds `fail` gets a server error."""
+    path holds one of `hold` waits until released; one whose path holds `fail` gets a server error. It
+    counts the requests for each pack."""
 
     def __init__(self):
-        self.hold = self.fail = None
-        self.held, self.released = threading.Event(), threading.Event()
+        self.hold, self.fail = (), None
+        self.held, self.released = [], threading.Event()
+        self.asked = collections.Counter()
+
+    def holds(self, part):
+        return any(part in path for path in self.held)
 
 
 def gated_server(site, gate, port=0):
@@ -136,8 +142,10 @@ def gated_server(site, gate, port=0):
             if gate.fail and gate.fail in self.path:
                 self.send_error(503, "Service Unavailable")
                 return None
-            if gate.hold and gate.hold in self.path:
-                gate.held.set()
+            if "/packs/" in self.path:
+                gate.asked[self.path.split("/packs/")[1].split("@")[0]] += 1
+            if any(part in self.path for part in gate.hold):
+                gate.held.append(self.path)
                 gate.released.wait(120)
             return super().send_head()
 
@@ -225,6 +233,9 @@ def run(site, app, work):
         return SKIP
     page = Page(browser, url)
     try:
+        # The dialog's pack, fetched in the background after the first frame, is held on its way until
+        # Snake's tile (which needs it too) has joined that download.
+        gate.hold = ("/packs/dialog@",)
         browser.open(url)
         ms = page.wait_first_frame()
         print("first menu frame %.0f ms after the page started loading" % ms)
@@ -243,21 +254,32 @@ def run(site, app, work):
         expect_same("a click on PLAY opens the game select", browser.screenshot(), select_ref,
                     css_rect(snake_box, 0.05), other=menu_ref)
 
-        # A pack only Snake's tile wants (the snake's head) is held on its way, so that the tile waits and
-        # its progress bar shows.
-        gate.hold = "/packs/snakehead@"
+        # A pack only Snake's tile wants (the snake's head) is held on its way too, so that the tile waits
+        # and its progress bar shows.
+        deadline = time.monotonic() + 30
+        while not gate.holds("/packs/dialog@") and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if not gate.holds("/packs/dialog@"):
+            raise AssertionError("the page did not fetch the dialog's pack after the first frame")
+        gate.hold = ("/packs/dialog@", "/packs/snakehead@")
         browser.touch(*centre(snake_box))
-        if not gate.held.wait(30):
+        while not gate.holds("/packs/snakehead@") and time.monotonic() < deadline + 30:
+            time.sleep(0.1)
+        if not gate.holds("/packs/snakehead@"):
             raise AssertionError("Snake's tile did not fetch its pack")
         bar = browser.wait_for("(() => { const l = document.getElementById('loading');"
                                " return l.classList.contains('shown') && l.classList.contains('over')"
                                " && document.getElementById('percent').textContent; })()", 30,
                                "the progress bar over the game select")
         print("ok: Snake's tile shows the progress of its pack (%s)" % bar)
-        gate.hold = None
+        gate.hold = ()
         gate.released.set()
         browser.wait_for("!document.getElementById('loading').classList.contains('shown')", 60,
                          "Snake's pack to arrive")
+        if gate.asked["dialog"] != 1:
+            raise AssertionError("the dialog's pack was asked for %d times: the tile stopped its background"
+                                 " download and fetched it again" % gate.asked["dialog"])
+        print("ok: Snake's tile joins the dialog's background download")
         fetched = page.packs_fetched()
         if not {"snakehead", "balls", "frame"} <= set(fetched) or "Billiard" in fetched:
             raise AssertionError("Snake's tile fetched the packs %s" % fetched)
