@@ -1150,6 +1150,14 @@ void Renderer::drawNode(Node* root, const AffineTransform& extra, float alpha) {
     impl_->submit(stats_);
 }
 
+uint64_t Renderer::treeSignature(Node* root, int widthPixels, int heightPixels) {
+    if (!ready_ || !root) return 0;
+    impl_->gatherTree(root, AffineTransform::identity(), 1, widthPixels, heightPixels);
+    std::vector<DrawnCommand> drawn;
+    if (!impl_->describeFrame(drawn)) return 0;
+    return Impl::frameHash(drawn, 0, widthPixels, heightPixels, 0, 0) | 1; // never 0
+}
+
 void Renderer::renderToTexture(Node* root, RenderTexture& target, const Color4F& clearColor,
                                const AffineTransform& extra) {
     if (!ready_ || !target.isValid()) return;

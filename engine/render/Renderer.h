@@ -120,6 +120,9 @@ public:
     // Draws a tree into the current target with an extra world transform in front and every colour
     // multiplied by `alpha`. Used by transition painters; does not clear.
     void drawNode(Node* root, const AffineTransform& extra = AffineTransform::identity(), float alpha = 1);
+    // What `root` would draw into a target of the given size, as one number: trees with equal numbers
+    // draw the same picture. 0 when that cannot be told (the tree shows a render target).
+    uint64_t treeSignature(Node* root, int widthPixels, int heightPixels);
     // Clears the current target.
     void clear(const Color4F& color);
     // Renders a tree into `target` (cleared to `clearColor` first) as it would appear in the frame when

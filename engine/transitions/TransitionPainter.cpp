@@ -56,12 +56,25 @@ SceneTransitionPainter::~SceneTransitionPainter() = default;
 void SceneTransitionPainter::releaseTargets() {
     out_.reset();
     in_.reset();
+    outHolds_ = inHolds_ = 0;
 }
 
-RenderTexture* SceneTransitionPainter::target(std::unique_ptr<RenderTexture>& slot, int w, int h) {
-    if (!slot || slot->getWidth() != w || slot->getHeight() != h)
+RenderTexture* SceneTransitionPainter::target(std::unique_ptr<RenderTexture>& slot, uint64_t& holds, int w,
+                                              int h) {
+    if (!slot || slot->getWidth() != w || slot->getHeight() != h) {
         slot = std::make_unique<RenderTexture>(w, h);
+        holds = 0;
+    }
     return slot->isValid() ? slot.get() : nullptr;
+}
+
+void SceneTransitionPainter::refresh(Renderer& renderer, Scene* scene, RenderTexture& rt, uint64_t& holds) {
+    static const Color4F kBlack(0, 0, 0, 1);
+    // No scene is a black picture, which never changes.
+    const uint64_t now = scene ? renderer.treeSignature(scene, rt.getWidth(), rt.getHeight()) : 1;
+    if (now != 0 && now == holds) return;
+    renderer.renderToTexture(scene, rt, kBlack);
+    holds = now;
 }
 
 void SceneTransitionPainter::paint(Renderer& renderer, TransitionScene& transition) {
@@ -72,19 +85,16 @@ void SceneTransitionPainter::paint(Renderer& renderer, TransitionScene& transiti
     int w = static_cast<int>(std::lround(frame.width)), h = static_cast<int>(std::lround(frame.height));
     Scene* in = transition.getInScene();
     Scene* out = transition.getOutScene();
-    RenderTexture* inRT = target(in_, w, h);
-    RenderTexture* outRT = target(out_, w, h);
+    RenderTexture* inRT = target(in_, inHolds_, w, h);
+    RenderTexture* outRT = target(out_, outHolds_, w, h);
     if (!inRT || !outRT) {
         // No offscreen targets: show the new scene as it is rather than nothing.
         renderer.clear(kBlack);
         renderer.drawNode(in);
         return;
     }
-    renderer.renderToTexture(in, *inRT, kBlack);
-    if (out)
-        renderer.renderToTexture(out, *outRT, kBlack);
-    else
-        renderer.renderToTexture(nullptr, *outRT, kBlack);
+    refresh(renderer, in, *inRT, inHolds_);
+    refresh(renderer, out, *outRT, outHolds_);
     renderer.clear(kBlack);
 
     // The frame's corners in world units, as the view maps them.

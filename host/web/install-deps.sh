@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # What the web build and its browser test need from Debian: Emscripten, Chromium, the Python client of
-# Chromium's debugging protocol, brotli and fontTools for the staged site, and the bookworm source
+# Chromium's debugging protocol, brotli, fontTools and optipng for the staged site, and the bookworm source
 # packages of the libraries (apt-get source).
 set -euo pipefail
 
-packages=(emscripten chromium python3-websocket dpkg-dev python3-brotli python3-fonttools)
+packages=(emscripten chromium python3-websocket dpkg-dev python3-brotli python3-fonttools optipng)
 sources=/etc/apt/sources.list.d/tengames-bookworm-src.sources
 
 missing=()

@@ -7,7 +7,11 @@ every file it keeps, so a new build replaces the old files together.
 The same inputs give the same bytes: packs are in name order, their file names carry a hash of what they
 hold, and the compressors are given no time stamp.
 
-usage: stage.py --page DIR --gen DIR --rsvg PATH --work DIR --my DIR --packs FILE --site DIR
+Pictures go into the packs recompressed without loss (optipng; the core pack is a tenth smaller); each
+result is kept in --png-cache under a hash of the picture and the options, so a later stage of the same
+pictures is quick.
+
+usage: stage.py --page DIR --gen DIR --rsvg PATH --work DIR --my DIR --packs FILE --site DIR [--png-cache DIR]
 """
 
 import argparse
@@ -20,8 +24,10 @@ import os
 import re
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
+from concurrent.futures import ThreadPoolExecutor
 
 try:
     import brotli  # Debian's python3-brotli
@@ -32,9 +38,10 @@ except ImportError:
 BUILT = ["tengames.js", "tengames.wasm"]
 DENSITIES = (1, 2, 3)
 VARIANT = re.compile(r"^(.*)@([23])x(\.[^./]*)?$")
-# Files worth a compressed sibling when it saves at least a tenth of them (pictures and MP3s do not).
+# Files worth a compressed sibling when it saves at least 3 % of them (pictures and MP3s do not; a pack
+# of pictures with the font in it does).
 COMPRESSIBLE = (".js", ".wasm", ".html", ".json", ".webmanifest", ".pack", ".txt", ".svg", ".css")
-MIN_SAVING = 0.9
+MIN_SAVING = 0.97
 PACK_MAGIC = b"TGPK"
 # Every letter the program writes in its own font (its texts are plain ASCII).
 FONT_TEXT = "".join(chr(c) for c in range(0x20, 0x7F))
@@ -137,10 +144,66 @@ def subset_font(data):
     return out.getvalue()
 
 
+# optipng's level: -o2 takes nearly all the saving of the higher levels in a fraction of their time.
+OPTIPNG = ["optipng", "-quiet", "-o2", "-strip", "all"]
+OPTIPNG_KEY = " ".join(OPTIPNG[1:]).encode() + b"\0"  # new options, new cache entries
+# The build shares the machine: a few pictures at once.
+PNG_WORKERS = min(4, os.cpu_count() or 1)
+
+
+def smaller_png(name, data, cache):
+    """The same picture, recompressed without loss (the input when that is not smaller or optipng is
+    missing). The result is kept in `cache` under a hash of the input."""
+    key = hashlib.sha256(OPTIPNG_KEY + data).hexdigest()
+    kept = os.path.join(cache, key + ".png") if cache else None
+    if kept and os.path.isfile(kept):
+        with open(kept, "rb") as f:
+            return f.read()
+    work = os.path.join(cache or os.environ.get("TMPDIR", "/tmp"), "%s.%d.in.png" % (key, os.getpid()))
+    out = work[:-len(".in.png")] + ".out.png"
+    try:
+        with open(work, "wb") as f:
+            f.write(data)
+        run = subprocess.run(OPTIPNG + ["-out", out, work], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             text=True)
+        if run.returncode != 0 or not os.path.isfile(out):
+            why = run.stderr.strip() or "exit %d" % run.returncode
+            print("stage.py: optipng could not recompress %s (%s): it goes as it is" % (name, why), file=sys.stderr)
+            return data
+        with open(out, "rb") as f:
+            small = f.read()
+    finally:
+        for path in (work, out):
+            if os.path.exists(path):
+                os.remove(path)
+    if len(small) >= len(data) or small[:8] != b"\x89PNG\r\n\x1a\n":
+        small = data
+    if kept:
+        with open(kept + ".part", "wb") as f:
+            f.write(small)
+        os.replace(kept + ".part", kept)
+    return small
+
+
 def read_asset(my, name):
     with open(os.path.join(os.path.dirname(os.path.abspath(my)), name), "rb") as f:
         data = f.read()
     return subset_font(data) if name.endswith(".ttf") else data
+
+
+def read_assets(my, names, png_cache):
+    """{name: bytes} for every name, the pictures recompressed (a few at once)."""
+    out = {n: read_asset(my, n) for n in names}
+    pngs = [n for n in names if n.endswith(".png")]
+    if pngs and not shutil.which(OPTIPNG[0]):
+        print("stage.py: no optipng (apt-get install optipng): the pictures go as they are", file=sys.stderr)
+        return out
+    if png_cache:
+        os.makedirs(png_cache, exist_ok=True)
+    with ThreadPoolExecutor(PNG_WORKERS) as pool:
+        for n, small in zip(pngs, pool.map(lambda n: smaller_png(n, out[n], png_cache), pngs)):
+            out[n] = small
+    return out
 
 
 def pack_bytes(entries):
@@ -156,24 +219,21 @@ def write_packs(args, table, site):
     out = os.path.join(site, "packs")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    cache = {}
+    chosen = {}
+    for name, _, _ in table:
+        for density in DENSITIES:
+            for base in content[name]:
+                variants = files[base]
+                best = max(v for v in variants if v <= density) if min(variants) <= density else min(variants)
+                chosen.setdefault((name, density), []).append(variants[best])
+    cache = read_assets(args.my, sorted({n for names in chosen.values() for n in names}), args.png_cache)
     described = {}
     for name, needs, _ in table:
         entry = {"needs": needs, "files": {}}
         for density in DENSITIES:
-            chosen = []
-            for base in content[name]:
-                variants = files[base]
-                best = max(v for v in variants if v <= density) if min(variants) <= density else min(variants)
-                chosen.append(variants[best])
-            if not chosen:
+            if not chosen.get((name, density)):
                 continue
-            entries = []
-            for n in chosen:
-                if n not in cache:
-                    cache[n] = read_asset(args.my, n)
-                entries.append((n, cache[n]))
-            data = pack_bytes(entries)
+            data = pack_bytes([(n, cache[n]) for n in chosen[(name, density)]])
             url = "packs/%s@%dx.%s.pack" % (name, density, hashlib.sha256(data).hexdigest()[:10])
             with open(os.path.join(site, url), "wb") as f:
                 f.write(data)
@@ -183,7 +243,7 @@ def write_packs(args, table, site):
 
 
 def compress_siblings(site):
-    """NAME.gz and NAME.br beside each file that they make at least a tenth smaller; stale ones go."""
+    """NAME.gz and NAME.br beside each file that they make at least 3 % smaller; stale ones go."""
     made = set()
     for folder, dirs, names in os.walk(site):
         dirs.sort()
@@ -194,7 +254,7 @@ def compress_siblings(site):
             with open(path, "rb") as f:
                 data = f.read()
             # A quick look first: packs of pictures and sounds are not worth the slow squeeze.
-            if len(zlib.compress(data, 1)) > MIN_SAVING * len(data):
+            if len(zlib.compress(data, 1)) > 0.995 * len(data):
                 continue
             kinds = [(".gz", lambda d: gzip.compress(d, 9, mtime=0))]
             if brotli is not None:
@@ -218,6 +278,7 @@ def main():
     ap = argparse.ArgumentParser()
     for name in ("--page", "--gen", "--rsvg", "--work", "--my", "--packs", "--site"):
         ap.add_argument(name, required=True)
+    ap.add_argument("--png-cache", default=None)
     args = ap.parse_args()
     sys.path.insert(0, args.gen)
     import web_icons  # noqa: E402
@@ -260,7 +321,7 @@ def main():
     for name in filled:
         digest.update(name.encode() + b"\0" + templates[name].encode())
     version = digest.hexdigest()[:16]
-    site = {"version": version, "wasmBytes": wasm_bytes, "packs": packs}
+    site = {"version": version, "wasmBytes": wasm_bytes, "packs": packs, "order": [p[0] for p in table]}
     page = templates["page.js"].replace("@SITE@", json.dumps(site, sort_keys=True, separators=(",", ":")))
     if "</script" in page:
         fail("page.js cannot go inside index.html: it holds </script")

@@ -13,10 +13,13 @@ usage: browser_test.py --site build-web/site --app build/tengames
 """
 
 import argparse
+import collections
 import functools
+import hashlib
 import http.server
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -121,25 +124,51 @@ def expect_same(what, shot, reference, rect, other=None):
 
 class Gate:
     """The test's hand on the server (which the service worker's fetches reach as well): a request whose
-    path holds `hold` waits until released; one whose path holds `fail` gets a server error."""
+    path holds one of `hold` waits until released; one whose path holds `fail` gets a server error. It
+    counts the requests for each pack."""
 
     def __init__(self):
-        self.hold = self.fail = None
-        self.held, self.released = threading.Event(), threading.Event()
+        self.hold, self.fail = (), None
+        self.held, self.released = [], threading.Event()
+        self.asked = collections.Counter()
+
+    def holds(self, part):
+        return any(part in path for path in self.held)
 
 
-def gated_server(site, gate):
+def gated_server(site, gate, port=0):
     class Handler(serve.Handler):
         def send_head(self):
             if gate.fail and gate.fail in self.path:
                 self.send_error(503, "Service Unavailable")
                 return None
-            if gate.hold and gate.hold in self.path:
-                gate.held.set()
+            if "/packs/" in self.path:
+                gate.asked[self.path.split("/packs/")[1].split("@")[0]] += 1
+            if any(part in self.path for part in gate.hold):
+                gate.held.append(self.path)
                 gate.released.wait(120)
             return super().send_head()
 
-    return http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
+    return http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=site))
+
+
+def next_build(site, out, version):
+    """A copy of the site as a new build would stage it: the same files under another version (the page's
+    and the service worker's), the copies of the rest hard links."""
+    newer = hashlib.sha256(version.encode() + b" next").hexdigest()[:16]
+    shutil.copytree(site, out, copy_function=os.link)
+    for name in ("index.html", "sw.js"):
+        path = os.path.join(out, name)
+        with open(path) as f:
+            text = f.read()
+        if version not in text:
+            raise AssertionError("%s does not name its build %s" % (name, version))
+        for stale in (path, path + ".br", path + ".gz"):
+            if os.path.exists(stale):
+                os.remove(stale)  # a hard link: the first site keeps its own
+        with open(path, "w") as f:
+            f.write(text.replace(version, newer))
+    return newer
 
 
 class Page:
@@ -204,6 +233,9 @@ def run(site, app, work):
         return SKIP
     page = Page(browser, url)
     try:
+        # The dialog's pack, fetched in the background after the first frame, is held on its way until
+        # Snake's tile (which needs it too) has joined that download.
+        gate.hold = ("/packs/dialog@",)
         browser.open(url)
         ms = page.wait_first_frame()
         print("first menu frame %.0f ms after the page started loading" % ms)
@@ -222,22 +254,34 @@ def run(site, app, work):
         expect_same("a click on PLAY opens the game select", browser.screenshot(), select_ref,
                     css_rect(snake_box, 0.05), other=menu_ref)
 
-        # Snake's own pack is held on its way, so that the tile waits and its progress bar shows.
-        gate.hold = "/packs/Snake@"
+        # A pack only Snake's tile wants (the snake's head) is held on its way too, so that the tile waits
+        # and its progress bar shows.
+        deadline = time.monotonic() + 30
+        while not gate.holds("/packs/dialog@") and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if not gate.holds("/packs/dialog@"):
+            raise AssertionError("the page did not fetch the dialog's pack after the first frame")
+        gate.hold = ("/packs/dialog@", "/packs/snakehead@")
         browser.touch(*centre(snake_box))
-        if not gate.held.wait(30):
+        while not gate.holds("/packs/snakehead@") and time.monotonic() < deadline + 30:
+            time.sleep(0.1)
+        if not gate.holds("/packs/snakehead@"):
             raise AssertionError("Snake's tile did not fetch its pack")
         bar = browser.wait_for("(() => { const l = document.getElementById('loading');"
                                " return l.classList.contains('shown') && l.classList.contains('over')"
                                " && document.getElementById('percent').textContent; })()", 30,
                                "the progress bar over the game select")
         print("ok: Snake's tile shows the progress of its pack (%s)" % bar)
-        gate.hold = None
+        gate.hold = ()
         gate.released.set()
         browser.wait_for("!document.getElementById('loading').classList.contains('shown')", 60,
                          "Snake's pack to arrive")
+        if gate.asked["dialog"] != 1:
+            raise AssertionError("the dialog's pack was asked for %d times: the tile stopped its background"
+                                 " download and fetched it again" % gate.asked["dialog"])
+        print("ok: Snake's tile joins the dialog's background download")
         fetched = page.packs_fetched()
-        if not {"Snake", "balls", "frame"} <= set(fetched) or "Billiard" in fetched:
+        if not {"snakehead", "balls", "frame"} <= set(fetched) or "Billiard" in fetched:
             raise AssertionError("Snake's tile fetched the packs %s" % fetched)
         page.settle(2)
         # A new player's first Snake opens on its how-to card: back starts the game, back again pauses
@@ -336,6 +380,29 @@ def run(site, app, work):
         page.wait_first_frame()
         page.settle(2)
         expect_same("with the server stopped a reload still plays", browser.screenshot(), menu_ref, play_rect)
+
+        # A new build on the server: the page of the old one says a new version is ready, and the next
+        # start is the new build whole, in a cache of its own, the old one gone.
+        old = browser.eval("Module.tgVersion")
+        newer = next_build(site, os.path.join(work, "site-next"), old)
+        port = server.server_address[1]
+        server = gated_server(os.path.join(work, "site-next"), gate, port)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        browser.reload()
+        page.wait_first_frame()
+        said = browser.wait_for("document.getElementById('notice').classList.contains('shown')"
+                                " && document.getElementById('notice-text').textContent", 60,
+                                "the notice of a new version")
+        if browser.eval("Module.tgVersion") != old:
+            raise AssertionError("the new build took over a page already running")
+        print("ok: a new build on the server is announced: %r" % said)
+        browser.reload()
+        browser.wait_for("!window.tgLeft && window.Module && Module.tgFirstFrameMs && Module.tgVersion === %r"
+                         % newer, 90, "the new build's first frame at the next start")
+        caches = browser.eval("caches.keys()")
+        if caches != ["tengames-" + newer]:
+            raise AssertionError("after the update the page keeps the caches %s" % caches)
+        print("ok: the next start is the new build alone")
 
         noisy = [text for kind, text in browser.console if kind in ("error", "warning")]
         if noisy:

@@ -33,7 +33,9 @@ def stage(source, web, rsvg, site, work):
     subprocess.run([sys.executable, os.path.join(source, "host/web/stage.py"), "--page",
                     os.path.join(source, "host/web/page"), "--gen", os.path.join(source, "assets/gen"), "--rsvg",
                     rsvg, "--work", work, "--my", os.path.join(web, "my"), "--packs",
-                    os.path.join(source, "host/web/packs.txt"), "--site", site], check=True)
+                    os.path.join(source, "host/web/packs.txt"), "--site", site,
+                    # The build's recompressed pictures: the same bytes, without the minutes.
+                    "--png-cache", os.path.join(web, "png-cache")], check=True)
 
 
 def tree(site):

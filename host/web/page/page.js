@@ -6,7 +6,8 @@
 "use strict";
 
 (function () {
-  // Written by the build (stage.py): the version, the program's size and every pack of each density.
+  // Written by the build (stage.py): the version, the program's size, every pack of each density and the
+  // packs in the table's order (the games as the game select shows them).
   const SITE = @SITE@;
   const params = new URLSearchParams(location.search);
   const STORE_DIR = "/libsdl"; // the per-user folder the program's store lives in (SDL's on the web)
@@ -32,16 +33,25 @@
 
   // --- What the player sees while waiting ----------------------------------------------------------
 
+  // Called for every chunk that arrives: the page is touched only when what it shows changes (each touch
+  // costs the browser a layout while the program is busy starting or opening a game).
+  let progressShown = "";
   function showProgress(what, done, total, over) {
+    const percent = total > 0 ? Math.min(100, Math.floor(done * 100 / total)) : 0;
+    const now = [what, percent, over].join("|");
+    if (now === progressShown) return;
+    progressShown = now;
     const layer = $("loading");
     layer.classList.add("shown");
     layer.classList.toggle("over", over);
     $("what").textContent = what;
-    const percent = total > 0 ? Math.min(100, Math.floor(done * 100 / total)) : 0;
     $("bar").style.width = percent + "%";
     $("percent").textContent = percent + " %";
   }
-  function hideProgress() { $("loading").classList.remove("shown"); }
+  function hideProgress() {
+    progressShown = "";
+    $("loading").classList.remove("shown");
+  }
 
   // The message and its buttons; resolves true for "Try again", false for "Back" (offered with `canGiveUp`).
   // Downloads that fail together share one message, and its answer.
@@ -168,17 +178,35 @@
 
   const inFs = new Set(); // packs written into the program's files
   let foreground = 0; // downloads someone waits for
-  let background = null; // { name, controller } of the background download under way
+  let background = null; // the name of the background download under way
+
+  // A pack's bytes, from this build's cache or the network. One download a pack: whoever asks for a pack
+  // already coming joins its download (and hears its bytes from then on) rather than starting another;
+  // a download only the background wants can be stopped.
+  const coming = new Map(); // name -> { bytes, done, hear, controller, background }
+  function packBytes(name, onBytes, inBackground) {
+    let entry = coming.get(name);
+    if (!entry) {
+      entry = { done: 0, hear: new Set(), controller: new AbortController(), background: inBackground };
+      const mine = entry;
+      const onChunk = (n) => { mine.done += n; for (const hear of mine.hear) hear(n); };
+      mine.bytes = open(packFile(name).url, onChunk, mine.controller.signal).then((r) => r.arrayBuffer())
+        .finally(() => { if (coming.get(name) === mine) coming.delete(name); });
+      coming.set(name, mine);
+    } else if (onBytes && entry.done) onBytes(entry.done);
+    if (onBytes) entry.hear.add(onBytes);
+    if (!inBackground) entry.background = false;
+    return entry.bytes;
+  }
 
   // The pack's own file into the program's files (its needs are the caller's).
-  function bringIn(name, onBytes, signal) {
+  function bringIn(name, onBytes, inBackground) {
     if (inFs.has(name)) return Promise.resolve();
-    const file = packFile(name);
-    if (!file) {
+    if (!packFile(name)) {
       inFs.add(name);
       return Promise.resolve();
     }
-    return open(file.url, onBytes, signal).then((r) => r.arrayBuffer()).then((bytes) => {
+    return packBytes(name, onBytes, inBackground).then((bytes) => {
       if (!inFs.has(name)) {
         writePack(bytes);
         inFs.add(name);
@@ -191,8 +219,10 @@
   function wantPack(name) {
     if (wanted.has(name)) return;
     performance.mark("tg-want-" + name);
-    stopBackground();
     const parts = closure(name).filter((p) => !inFs.has(p));
+    // A background download of one of them goes on for this tile; any other stops.
+    for (const p of parts) if (coming.has(p)) coming.get(p).background = false;
+    stopBackground();
     const total = parts.reduce((sum, p) => sum + ((packFile(p) || {}).bytes || 0), 0);
     let done = 0, shown = false;
     const timer = setTimeout(() => { shown = true; showProgress(name, done, total, true); }, QUIET_MS);
@@ -217,17 +247,21 @@
     wanted.set(name, job);
   }
 
-  // Once the menu shows and nothing else is fetched: the music, then every game's packs into the cache,
-  // one at a time, so that a minute later every game plays offline.
+  // Once the menu shows and nothing else is fetched: the dialog, the music and every game's packs into
+  // the cache, one at a time, so that a minute later every game plays offline.
   let backgroundTimer = 0;
   // prefetch=0 (for measuring and testing a tile that waits): the games' packs only when wanted.
   const prefetching = params.get("prefetch") !== "0";
   // Packs the program is told of as soon as they are in its files.
   const ANNOUNCED = ["dialog", "music"];
+  // The dialog first (the menu's back key waits for it), then the game the select shows first, then the
+  // music, then the other games in the select's order.
   function backgroundQueue() {
-    const queue = ANNOUNCED.slice();
-    if (prefetching)
-      for (const name of Object.keys(SITE.packs)) if (/^[A-Z]/.test(name)) queue.push(...closure(name));
+    const queue = ["dialog"];
+    const games = prefetching ? SITE.order.filter((name) => /^[A-Z]/.test(name)) : [];
+    if (games.length) queue.push(...closure(games[0]));
+    queue.push("music");
+    for (const name of games.slice(1)) queue.push(...closure(name));
     return queue.filter((p, i) => queue.indexOf(p) === i && p !== "core");
   }
   const warmed = new Set();
@@ -244,25 +278,27 @@
       Module.tgAllPacksMs = Module.tgAllPacksMs || performance.now();
       return;
     }
-    const file = packFile(name);
-    const controller = new AbortController();
-    background = { name, controller };
+    background = name;
     const announce = ANNOUNCED.includes(name);
-    const job = !file ? Promise.resolve()
-      : announce ? bringIn(name, null, controller.signal)
-      : fromCache(file.url).then((hit) => hit || open(file.url, null, controller.signal));
+    // The games' packs go into the cache only; the program gets them when a tile wants them.
+    const job = !packFile(name) ? Promise.resolve()
+      : announce ? bringIn(name, null, true) : packBytes(name, null, true);
     job.then(() => {
       warmed.add(name);
       if (announce) Module.ccall("tg_web_pack_ready", null, ["string"], [name]);
-      background = null;
+      if (background === name) background = null;
       runBackground();
     }, (err) => {
-      background = null;
+      if (background === name) background = null;
       if (err && err.name !== "AbortError") console.info("background download stopped: " + err);
     });
   }
   function stopBackground() {
-    if (background) background.controller.abort();
+    for (const [name, entry] of coming) {
+      if (!entry.background) continue;
+      entry.controller.abort();
+      coming.delete(name);
+    }
     background = null;
   }
 
@@ -322,6 +358,7 @@
     tgStoreCopies: 0,
     tgFirstFrameMs: null,
     tgDensity: density,
+    tgVersion: SITE.version, // the build this page is
     tgAllPacksMs: null,
     // What the page has: packs in the program's files, and those only kept for later.
     tgPacks: () => ({ files: [...inFs], kept: [...warmed] }),
@@ -364,6 +401,7 @@
         console.info("tengames: the program draws at " + Module._tg_web_density() + "x, the packs are " + density + "x");
       scheduleBackground();
       setTimeout(startWorker, IDLE_MS);
+      addHeadLinks();
     },
     tgWantPack: wantPack,
     tgFailed: (why) => failHard(why),
@@ -381,6 +419,17 @@
       input.click();
     },
   };
+
+  // The installable app's manifest and the icons, once the first frame is in.
+  function addHeadLinks() {
+    for (const [rel, href] of [["manifest", "manifest.webmanifest"], ["icon", "icons/icon-192.png"],
+                               ["apple-touch-icon", "icons/icon-192.png"]]) {
+      const link = document.querySelector("link[rel='" + rel + "']") || document.createElement("link");
+      link.rel = rel;
+      link.href = href;
+      if (!link.parentNode) document.head.appendChild(link);
+    }
+  }
 
   // Nothing to go on with: the message, and "Try again" loads the page anew.
   function failHard(text) {
@@ -498,6 +547,8 @@
         const next = reg.installing;
         if (next) next.addEventListener("statechange", () => { if (next.state === "installed") ready(); });
       });
+      // A returning page asks the server now: registering what is registered already asks nothing.
+      if (sw.controller && !reg.waiting && !reg.installing) reg.update().catch(() => {});
     }).catch((err) => console.info("offline copy: " + err));
   }
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});

@@ -204,6 +204,22 @@ TEST_F(TransitionPicture, SlideInFromLeftHalfwayMirrorsIt) {
     expectHalves(draw(start(26, 0.5f)), kNewRight, kOldLeft);
 }
 
+// The slide's later frames move the two pictures alone; a scene is drawn again once what it shows changes.
+TEST_F(TransitionPicture, DrawsASceneAgainOnlyWhenItChanges) {
+    eng::TransitionScene* t = start(27, 0.25f);
+    draw(t);
+    const unsigned first = renderer_->getDrawCalls();
+    t->update(kDuration / 4);
+    expectHalves(draw(t), kOldRight, kNewLeft);
+    const unsigned moved = renderer_->getDrawCalls();
+    EXPECT_LT(moved, first);
+
+    static constexpr eng::Color4B kGreen{0, 200, 0, 255};
+    t->getInScene()->getChildren()[0]->setColor({kGreen.r, kGreen.g, kGreen.b});
+    expectHalves(draw(t), kOldRight, kGreen);
+    EXPECT_GT(renderer_->getDrawCalls(), moved);
+}
+
 class EveryEffectPicture : public TransitionPicture, public ::testing::WithParamInterface<int> {
 protected:
     // Share of pixels equal to the colours of one scene drawn still.
