@@ -7,21 +7,16 @@
 // would - down on the centre of C1, moving to the centres of the others in turn, up on Cn. Cells are
 // 1..80, row by row from the bottom left.
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "games/candy/CandyBoardView.h"
 #include "games/line/model/LineModel.h"
-#include "ui/BoardCursor.h"
 #include "ui/CLevelFrame.h"
-#include "ui/StarBurst.h"
 
 namespace eng {
-class ClippingNode;
 class Node;
-class Sprite;
 class Touch;
 } // namespace eng
 
@@ -29,10 +24,6 @@ namespace tg {
 
 class CLineLevel : public CLevelFrame {
 public:
-    using tagPPInfo = LineModel::tagPPInfo;
-    static constexpr float kFillSeconds = 0.5f;
-    static constexpr float kRemoveSeconds = 0.5f;
-    static constexpr float kFallSeconds = 0.3f;
     static constexpr int kStartSegments = 10;
 
     static eng::Scene* createScene();
@@ -42,6 +33,7 @@ public:
     std::string getClassName() const override { return "CLineLevel"; }
 
     void InitPPGame();
+    void CreateKuang();                           // the checkerboard ("Kuang" = box)
     eng::Vec2 ConvPt(eng::Vec2 boardPoint) const; // board to layer space
     void AddAction(eng::Node* candy, bool wiggle);
     // 1: show the segment to the newest cell of the chain; -1: hide the one after the last cell; 0: hide all.
@@ -49,13 +41,14 @@ public:
     void CandyDown(); // the fall step
     void ShowLizi(eng::Vec2 boardPoint);
 
-    const LineModel& model() const { return m_model; }
-    const LinePath& path() const { return m_path; }
-    const std::vector<eng::Sprite*>& segments() const { return m_vLines; }
-    eng::ClippingNode* window() const { return m_pWindow; }
-    eng::Vec2 boardCentre() const { return m_boardCentre; }
-    eng::Sprite* candySprite(int candy) const;
-    size_t burstCount() const { return m_bursts ? m_bursts->size() : 0; }
+    using tagPPInfo = LineModel::tagPPInfo; // the record of one cell
+    const LineModel& model() const { return model_; }
+    const LinePath& path() const { return path_; }
+    const std::vector<eng::Sprite*>& segments() const { return segments_; }
+    eng::ClippingNode* window() const { return board_.window(); }
+    eng::Vec2 boardCentre() const { return board_.centre(); }
+    eng::Sprite* candySprite(int candy) const { return board_.sprite(candy); }
+    size_t burstCount() const { return board_.burstCount(); }
     // Nothing moves: no chain drawn, no candy falling or leaving, no animation running.
     bool settled() const;
 
@@ -70,27 +63,22 @@ protected:
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:
-    int cellUnder(eng::Vec2 layerPoint) const;
-    eng::Vec2 cursorPoint() const;
     void touchBegan(eng::Vec2 layerPoint);
     void touchMoved(eng::Vec2 layerPoint);
     void touchEnded(eng::Vec2 layerPoint);
     void touchCancelled();
     void resolveChain();
-    eng::Sprite* makeCandy(int candy, int kind, eng::Vec2 at);
+    eng::Sprite* makeCandy(int candy, int kind, eng::Vec2 at, int z);
     eng::Sprite* cellSprite(int cell) const;
     eng::Sprite* makeSegment();
 
-    LineModel m_model;
-    LinePath m_path;
-    std::map<int, eng::Sprite*> m_candies; // candy id -> its sprite in the window
-    std::vector<eng::Sprite*> m_vLines;    // segment sprites, made on demand and kept
-    float m_fCandyScale = 1.0f;
-    eng::ClippingNode* m_pWindow = nullptr;
-    eng::Vec2 m_boardCentre;
-    std::unique_ptr<StarBurstPool> m_bursts;
-    // Keyboard play: the cursor is the finger. Space held (or Enter, then Enter again) draws the chain.
-    BoardCursor m_cursor{candy::kColumns, candy::kRows, 3, 4};
+    LineModel model_;
+    LinePath path_;
+    // The window, its candies and bursts, and the keyboard cursor: the cursor is the finger. Space held
+    // (or Enter, then Enter again) draws the chain.
+    candy::CandyBoardView board_;
+    std::vector<eng::Sprite*> segments_; // segment sprites, made on demand and kept
+    float candyScale_ = 1.0f;
 };
 
 } // namespace tg

@@ -7,22 +7,17 @@
 // "swap G S" swaps the touched cell G with the neighbouring selected cell S at once. Cells are 1..80, row
 // by row from the bottom left.
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "engine/core/Geometry.h"
+#include "games/candy/CandyBoardView.h"
 #include "games/match/model/MatchModel.h"
-#include "ui/BoardCursor.h"
 #include "ui/CLevelFrame.h"
-#include "ui/StarBurst.h"
 
 namespace eng {
-class AnimationGroup;
-class ClippingNode;
-class Sprite;
 class Touch;
 } // namespace eng
 
@@ -30,10 +25,7 @@ namespace tg {
 
 class CMatchLevel : public CLevelFrame {
 public:
-    using tagPPInfo = MatchModel::tagPPInfo;
-    static constexpr float kFillSeconds = 0.5f;
-    static constexpr float kRemoveSeconds = 0.5f;
-    static constexpr float kFallSeconds = 0.3f;
+    using tagPPInfo = MatchModel::tagPPInfo; // the record of one cell
     static constexpr float kSwapSeconds = 0.2f;
     static constexpr float kPulseSeconds = 0.1f;
     static constexpr float kBlinkSeconds = 0.5f;
@@ -54,14 +46,15 @@ public:
     void CandyDown();                     // the fall step
     bool CheckCabdyDestroy(int a, int b); // the swap check, records already exchanged
     void ShowLizi(eng::Vec2 boardPoint);  // star burst ("Lizi" = particles)
+    void CreateKuang();                   // the checkerboard under the candies ("Kuang" = box)
 
-    const MatchModel& model() const { return m_model; }
-    const MatchSelection& selection() const { return m_select; }
-    eng::ClippingNode* window() const { return m_pWindow; }
-    eng::Vec2 boardCentre() const { return m_boardCentre; }
-    eng::Sprite* candySprite(int candy) const;
-    float candyScale() const { return m_fCandyScale; }
-    size_t burstCount() const { return m_bursts ? m_bursts->size() : 0; }
+    const MatchModel& model() const { return model_; }
+    const MatchSelection& selection() const { return select_; }
+    eng::ClippingNode* window() const { return board_.window(); }
+    eng::Vec2 boardCentre() const { return board_.centre(); }
+    eng::Sprite* candySprite(int candy) const { return board_.sprite(candy); }
+    float candyScale() const { return candyScale_; }
+    size_t burstCount() const { return board_.burstCount(); }
     // Nothing moves: no animation of a candy runs (blinking and the hint aside), no candy is leaving, no
     // swap pending.
     bool settled() const;
@@ -82,7 +75,6 @@ private:
     struct Swap; // one swap in progress
     bool onTouchBegan(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
-    int cellUnder(eng::Vec2 layerPoint) const;
     void touchBegan(int cell);
     void touchEnded(int cell);
     void select(int cell);
@@ -97,16 +89,13 @@ private:
     void showHint();
     void stopHint(); // the player does something: the hint goes and the wait starts again
 
-    MatchModel m_model;
-    MatchSelection m_select;
-    std::map<int, eng::Sprite*> m_candies; // candy id -> its sprite in the window
-    float m_fCandyScale = 1.0f;
-    eng::ClippingNode* m_pWindow = nullptr;
-    eng::Sprite* m_pFrame = nullptr; // the selection frame "draw"
-    eng::Vec2 m_boardCentre;
-    std::unique_ptr<StarBurstPool> m_bursts;
-    BoardCursor m_cursor{candy::kColumns, candy::kRows, 3, 4}; // keyboard play: Enter or Space taps its cell
-    float idleSeconds_ = 0;                                    // seconds at rest without a touch or a key
+    MatchModel model_;
+    MatchSelection select_;
+    // The window, its candies and bursts, and the keyboard cursor: Enter or Space taps the cursor's cell.
+    candy::CandyBoardView board_;
+    float candyScale_ = 1.0f;
+    eng::Sprite* frame_ = nullptr; // the selection frame "draw"
+    float idleSeconds_ = 0;        // seconds at rest without a touch or a key
     std::optional<std::pair<int, int>> hint_;
 };
 

@@ -1,7 +1,5 @@
 #include "games/candy/model/CandyGrid.h"
 
-#include <cassert>
-
 namespace tg::candy {
 
 namespace {
@@ -22,10 +20,6 @@ int touchToCell(Point p) {
     return onBoard(cell) && r >= 0 ? cell : kNoCell;
 }
 
-} // namespace tg::candy
-
-namespace tg::candy {
-
 std::optional<std::vector<int>> parseCellMove(std::string_view text, std::string_view word) {
     if (text.substr(0, word.size()) != word) return std::nullopt;
     text.remove_prefix(word.size());
@@ -44,42 +38,6 @@ std::optional<std::vector<int>> parseCellMove(std::string_view text, std::string
         cells.push_back(value);
     }
     return cells;
-}
-
-CandyCells::CandyCells() : cells_(kCellCount + 1) {
-    for (int c = 1; c <= kCellCount; ++c) cells_[c].position = cellCentre(c);
-}
-
-const CandyCells::tagPPInfo& CandyCells::cell(int cell) const {
-    assert(onBoard(cell));
-    return cells_[cell];
-}
-
-CandyCells::tagPPInfo& CandyCells::at(int cell) {
-    assert(onBoard(cell));
-    return cells_[cell];
-}
-
-int CandyCells::cellOf(int candy) const {
-    if (candy == 0) return kNoCell;
-    for (int c = 1; c <= kCellCount; ++c)
-        if (cells_[c].candy == candy) return c;
-    return kNoCell;
-}
-
-int CandyCells::place(int cell, int kind) {
-    tagPPInfo& info = at(cell);
-    assert(info.candy == 0);
-    info.candy = nextCandy_++;
-    info.kind = kind;
-    return info.candy;
-}
-
-int CandyCells::take(int cell) {
-    tagPPInfo& info = at(cell);
-    const int id = info.candy;
-    info.candy = 0;
-    return id;
 }
 
 } // namespace tg::candy

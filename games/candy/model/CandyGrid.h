@@ -52,29 +52,4 @@ int touchToCell(Point boardPoint);
 // when the word differs, a cell is not a number of 1..80 or something else follows.
 std::optional<std::vector<int>> parseCellMove(std::string_view text, std::string_view word);
 
-// The 80 cells of the board: each holds its candy (an id, 0 when empty), its centre and its kind (kept
-// when the candy goes). New candies are numbered 1, 2, ...
-class CandyCells {
-public:
-    struct tagPPInfo {
-        int candy = 0;
-        Point position;
-        int kind = 0; // index into the pictures in play
-    };
-
-    CandyCells();
-    const tagPPInfo& cell(int cell) const;
-    tagPPInfo& at(int cell);
-    // The cell holding a candy, kNoCell when it is on no cell.
-    int cellOf(int candy) const;
-    // Puts a new candy of `kind` in an empty cell; returns its id.
-    int place(int cell, int kind);
-    // Takes the candy out of a cell (its kind stays); returns its id.
-    int take(int cell);
-
-private:
-    std::vector<tagPPInfo> cells_; // index 0 unused
-    int nextCandy_ = 1;
-};
-
 } // namespace tg::candy

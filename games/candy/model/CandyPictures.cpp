@@ -1,6 +1,7 @@
 #include "games/candy/model/CandyPictures.h"
 
 #include <cassert>
+#include <cstdio>
 
 namespace tg {
 
@@ -25,6 +26,19 @@ void CandyPictures::growthCheck(int score, const Draw& draw) {
         return;
     lastGrowthScore_ = score;
     grow(draw);
+}
+
+int CandyPictures::anyKind(const Draw& draw) const { return draw(0, static_cast<int>(inPlay_.size()) - 1); }
+
+int CandyPictures::spawnKind(int score, const Draw& draw) {
+    growthCheck(score, draw);
+    return anyKind(draw);
+}
+
+std::string CandyPictures::path(int number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "my/bubble/1/%d.png", number);
+    return text;
 }
 
 } // namespace tg

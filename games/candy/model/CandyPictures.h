@@ -3,6 +3,7 @@
 // more now and then, up to eight. Plain code; random choices come in through a Draw.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tg {
@@ -25,6 +26,12 @@ public:
     // Before a spawn: one more picture when there is room and the score has grown by more than 2,999
     // since the last growth.
     void growthCheck(int score, const Draw& draw);
+    // A uniform kind (index into the pictures in play).
+    int anyKind(const Draw& draw) const;
+    // The kind of a new candy spawned at `score`: the growth check, then any kind.
+    int spawnKind(int score, const Draw& draw);
+    // The picture "my/bubble/1/N.png" of number N.
+    static std::string path(int number);
     int lastGrowthScore() const { return lastGrowthScore_; }
     const std::vector<int>& inPlay() const { return inPlay_; }
     const std::vector<int>& pool() const { return pool_; }

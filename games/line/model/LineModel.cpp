@@ -1,15 +1,11 @@
 #include "games/line/model/LineModel.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace tg {
 
 using candy::cellCentre;
-using candy::kCellCount;
-using candy::kColumns;
-using candy::kNoCell;
 using candy::onBoard;
 
 namespace {
@@ -30,42 +26,9 @@ std::optional<SegmentPlace> segmentPlace(int older, int newer) {
     return std::nullopt;
 }
 
-int LineModel::spawnKind(int score, const Draw& draw) {
-    pictures_.growthCheck(score, draw);
-    return draw(0, static_cast<int>(pictures_.inPlay().size()) - 1);
-}
-
 std::vector<LineModel::Fall> LineModel::fall(int score, const Draw& draw) {
-    std::vector<Fall> falls;
-    for (int col = 1; col <= kColumns; ++col)
-        for (int to = col; to <= kCellCount; to += kColumns) {
-            if (hasCandy(to)) continue;
-            int from = to + kColumns;
-            while (onBoard(from) && !hasCandy(from)) from += kColumns;
-            if (onBoard(from)) {
-                busy_.push_back(to);
-                busy_.push_back(from);
-                at(to).candy = at(from).candy;
-                at(to).kind = at(from).kind;
-                at(from).candy = 0;
-                falls.push_back({to, from, at(to).candy, at(to).kind});
-            } else {
-                const int k = spawnKind(score, draw);
-                busy_.push_back(to);
-                falls.push_back({to, kNoCell, place(to, k), k});
-            }
-        }
-    return falls;
+    return CandyBoard::fall([&] { return pictures().spawnKind(score, draw); });
 }
-
-void LineModel::removeBusy(int cell) {
-    auto it = std::find(busy_.begin(), busy_.end(), cell);
-    if (it != busy_.end()) busy_.erase(it);
-}
-
-bool LineModel::isBusy(int cell) const { return std::find(busy_.begin(), busy_.end(), cell) != busy_.end(); }
-
-bool LineModel::canLink(int cell) const { return onBoard(cell) && !isBusy(cell) && hasCandy(cell); }
 
 bool LineModel::canEnter(int cell, candy::Point p) const {
     if (!canLink(cell)) return false;

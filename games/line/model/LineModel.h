@@ -1,16 +1,12 @@
 #pragma once
-// The rules of the line game without nodes: the 8 x 10 board of candies and kinds, the chain drawn through
-// eight-way neighbours of one kind, its points, and the fall with its spawns. Random choices come in
-// through a Draw.
-//
-// Candies are numbered by the model (ids from 1, never reused); the layer keeps a sprite per id.
+// The rules of the line game without nodes, on the shared candy board: the chain drawn through eight-way
+// neighbours of one kind, its points, and the spawns of the fall. Random choices come in through a Draw.
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "games/candy/model/CandyGrid.h"
-#include "games/candy/model/CandyPictures.h"
+#include "games/candy/model/CandyBoard.h"
 
 namespace tg {
 
@@ -44,46 +40,17 @@ inline constexpr SegmentPlace kSegmentPlaces[] = {
 // Where the segment from `older` to `newer` lies, or nullopt when they do not touch.
 std::optional<SegmentPlace> segmentPlace(int older, int newer);
 
-class LineModel {
+class LineModel : public candy::CandyBoard {
 public:
-    using tagPPInfo = candy::CandyCells::tagPPInfo;
-    struct Fall {
-        int to = candy::kNoCell;
-        int from = candy::kNoCell; // kNoCell: a new candy
-        int candy = 0;
-        int kind = 0;
-    };
     static constexpr float kEnterReach = 20; // a moving finger enters a cell this close to its centre
 
-    CandyPictures& pictures() { return pictures_; }
-    const CandyPictures& pictures() const { return pictures_; }
-    const tagPPInfo& cell(int cell) const { return cells_.cell(cell); }
-    bool hasCandy(int cell) const { return this->cell(cell).candy != 0; }
-    int kind(int cell) const { return this->cell(cell).kind; }
-
-    int place(int cell, int kind) { return cells_.place(cell, kind); }
-    int take(int cell) { return cells_.take(cell); }
-
-    // The kind of the next spawned candy at `score` (after the growth check).
-    int spawnKind(int score, const Draw& draw);
-    // Fills every empty cell from above or with new candies, column by column from the bottom; the moved
-    // and new cells join the busy list.
+    // The board's falling pass with this game's spawns (after the growth check, any kind in play).
     std::vector<Fall> fall(int score, const Draw& draw);
 
-    const std::vector<int>& busy() const { return busy_; }
-    void removeBusy(int cell); // the first occurrence
-    bool isBusy(int cell) const;
     // A touch can start a chain here: on the board, not busy, holding a candy.
-    bool canLink(int cell) const;
+    bool canLink(int cell) const { return isFree(cell); }
     // A moving finger at `boardPoint` enters `cell`: it can be linked and the point is within reach.
     bool canEnter(int cell, candy::Point boardPoint) const;
-
-private:
-    tagPPInfo& at(int cell) { return cells_.at(cell); }
-
-    candy::CandyCells cells_;
-    CandyPictures pictures_;
-    std::vector<int> busy_;
 };
 
 // The chain being drawn, in drawing order.

@@ -1,7 +1,6 @@
 #include "games/match/model/MatchModel.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace tg {
 
@@ -138,40 +137,13 @@ int MatchModel::spawnKind(int score, const Draw& draw) {
         lastSpecialScore_ = score;
         return draw(0, 1) == 0 ? kColourBombKind : kBombKind;
     }
-    pictures_.growthCheck(score, draw);
-    return draw(0, static_cast<int>(pictures_.inPlay().size()) - 1);
+    return pictures().spawnKind(score, draw);
 }
 
 std::vector<MatchModel::Fall> MatchModel::fall(int score, const Draw& draw) {
-    std::vector<Fall> falls;
-    if (!swaps_.empty()) return falls;
-    for (int col = 1; col <= kColumns; ++col)
-        for (int to = col; to <= kCellCount; to += kColumns) {
-            if (hasCandy(to)) continue;
-            int from = to + kColumns;
-            while (onBoard(from) && !hasCandy(from)) from += kColumns;
-            if (onBoard(from)) {
-                addBusy(to);
-                addBusy(from);
-                at(to).candy = at(from).candy;
-                at(to).kind = at(from).kind;
-                at(from).candy = 0;
-                falls.push_back({to, from, at(to).candy, at(to).kind});
-            } else {
-                const int k = spawnKind(score, draw);
-                addBusy(to);
-                falls.push_back({to, kNoCell, place(to, k), k});
-            }
-        }
-    return falls;
+    if (!swaps_.empty()) return {};
+    return CandyBoard::fall([&] { return spawnKind(score, draw); });
 }
-
-void MatchModel::removeBusy(int cell) {
-    auto it = std::find(busy_.begin(), busy_.end(), cell);
-    if (it != busy_.end()) busy_.erase(it);
-}
-
-bool MatchModel::isBusy(int cell) const { return contains(busy_, cell); }
 
 void MatchModel::addSwap(int g, int s) {
     swaps_.push_back(g);
@@ -185,8 +157,6 @@ void MatchModel::removeSwap(int g, int s) {
             return;
         }
 }
-
-bool MatchModel::canPick(int cell) const { return onBoard(cell) && !isBusy(cell) && hasCandy(cell); }
 
 void MatchSelection::began(int cell, const MatchModel& model) { pressed = model.canPick(cell) ? cell : -1; }
 

@@ -1,17 +1,14 @@
 #pragma once
-// The rules of the candy match-three without nodes: the 8 x 10 board of candies and kinds, the pictures in
-// play, line detection, the bomb and the colour bomb, the fall with its spawns, the move test and its
-// rescue, and the busy and swap lists the layer's animations keep. Random choices come in through a Draw.
-//
-// Candies are numbered by the model (ids from 1, never reused); the layer keeps a sprite per id.
+// The rules of the candy match-three without nodes, on the shared candy board: line detection, the bomb and
+// the colour bomb, the spawns with their specials, the move test and its rescue, and the swap list the
+// layer's animations keep. Random choices come in through a Draw.
 
 #include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "games/candy/model/CandyGrid.h"
-#include "games/candy/model/CandyPictures.h"
+#include "games/candy/model/CandyBoard.h"
 
 namespace tg {
 
@@ -57,31 +54,10 @@ constexpr int batchPoints(int n) { return 5 * n + n * (n - 1) / 2; }
 // g is one of s's four neighbours (left, up, right, down, never across a row's end).
 bool isSideNeighbour(int s, int g);
 
-class MatchModel {
+class MatchModel : public candy::CandyBoard {
 public:
-    // One cell: its candy (an id, 0 when empty), its centre and its kind (kept when the candy goes).
-    using tagPPInfo = candy::CandyCells::tagPPInfo;
-    // One candy of a fall: it moved from `from` to `to`, or (from == kNoCell) it is new.
-    struct Fall {
-        int to = candy::kNoCell;
-        int from = candy::kNoCell;
-        int candy = 0;
-        int kind = 0;
-    };
     static constexpr int kSpecialEveryPoints = 999; // a special once the score grew by more than this
 
-    CandyPictures& pictures() { return pictures_; }
-    const CandyPictures& pictures() const { return pictures_; }
-    const tagPPInfo& cell(int cell) const { return cells_.cell(cell); }
-    bool hasCandy(int cell) const { return this->cell(cell).candy != 0; }
-    int kind(int cell) const { return this->cell(cell).kind; }
-    // The cell holding a candy, kNoCell when it is on no cell.
-    int cellOf(int candy) const { return cells_.cellOf(candy); }
-
-    // Puts a new candy of `kind` in an empty cell; returns its id.
-    int place(int cell, int kind) { return cells_.place(cell, kind); }
-    // Takes the candy out of a cell (its kind stays); returns its id.
-    int take(int cell) { return cells_.take(cell); }
     void setKind(int cell, int kind);
     // Exchanges candies and kinds of two cells.
     void exchange(int a, int b);
@@ -105,30 +81,19 @@ public:
 
     // The kind of the next spawned candy at `score`: maybe a special, maybe one more picture first.
     int spawnKind(int score, const Draw& draw);
-    // Fills every empty cell from above or with new candies, column by column from the bottom; the moved
-    // and new cells join the busy list. Nothing happens while a swap is pending.
+    // The board's falling pass with this game's spawns; nothing happens while a swap is pending.
     std::vector<Fall> fall(int score, const Draw& draw);
 
-    // Cells whose candies are animated; a cell may be listed more than once.
-    const std::vector<int>& busy() const { return busy_; }
-    void addBusy(int cell) { busy_.push_back(cell); }
-    void removeBusy(int cell); // the first occurrence
-    bool isBusy(int cell) const;
     // Pairs (touched, selected) of the swaps in progress, flattened.
     const std::vector<int>& swaps() const { return swaps_; }
     void addSwap(int g, int s);
     void removeSwap(int g, int s);
     // The cell can be taken by a touch: on the board, not busy, holding a candy.
-    bool canPick(int cell) const;
+    bool canPick(int cell) const { return isFree(cell); }
 
     int lastSpecialScore() const { return lastSpecialScore_; }
 
 private:
-    tagPPInfo& at(int cell) { return cells_.at(cell); }
-
-    candy::CandyCells cells_;
-    CandyPictures pictures_;
-    std::vector<int> busy_;
     std::vector<int> swaps_;
     int lastSpecialScore_ = 0;
 };

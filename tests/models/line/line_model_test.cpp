@@ -6,7 +6,7 @@
 #include <string>
 
 #include "games/line/model/LineModel.h"
-#include "tests/models/candy/ScriptedDraws.h"
+#include "tests/models/candy/BoardPicture.h"
 
 namespace {
 
@@ -19,14 +19,8 @@ using Script = candytest::ScriptedDraws<>;
 // A board of the picture's bottom rows (top line first; a..h kinds, . empty), kind 7 above it.
 LineModel board(const std::vector<std::string>& picture) {
     LineModel m;
-    Script six{{0, 0, 0, 0, 0, 0}};
-    m.pictures().chooseStart(std::ref(six));
-    const int rows = static_cast<int>(picture.size());
-    for (int cell = 1; cell <= kCellCount; ++cell) {
-        const int r = row(cell);
-        const char ch = r < rows ? picture[rows - 1 - r][column(cell) - 1] : 'h';
-        if (ch != '.') m.place(cell, ch - 'a');
-    }
+    candytest::layPicture(
+        m, picture, [](char ch) { return ch - 'a'; }, [](int) { return 'h' - 'a'; });
     return m;
 }
 

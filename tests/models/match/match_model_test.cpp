@@ -7,7 +7,7 @@
 #include <string>
 
 #include "games/match/model/MatchModel.h"
-#include "tests/models/candy/ScriptedDraws.h"
+#include "tests/models/candy/BoardPicture.h"
 
 namespace {
 
@@ -23,19 +23,12 @@ int filler(int cell) { return 4 + (column(cell) + 2 * row(cell)) % 4; }
 // . empty), the rows above it filler.
 MatchModel board(const std::vector<std::string>& picture) {
     MatchModel m;
-    Script six{{0, 0, 0, 0, 0, 0}};
-    m.pictures().chooseStart(std::ref(six));
-    const int rows = static_cast<int>(picture.size());
-    for (int cell = 1; cell <= kCellCount; ++cell) {
-        const int r = row(cell);
-        if (r >= rows) {
-            m.place(cell, filler(cell));
-            continue;
-        }
-        const char ch = picture[rows - 1 - r][column(cell) - 1];
-        if (ch == '.') continue;
-        m.place(cell, ch == 'C' ? tg::kColourBombKind : ch == 'B' ? tg::kBombKind : ch - 'a');
-    }
+    candytest::layPicture(
+        m, picture,
+        [](char ch) { return ch == 'C'   ? tg::kColourBombKind
+                             : ch == 'B' ? tg::kBombKind
+                                         : ch - 'a'; },
+        filler);
     return m;
 }
 
