@@ -430,11 +430,12 @@ void CMatchLevel::showHint() {
         eng::Sprite* sprite = candySprite(m_model.cell(cell).candy);
         if (!sprite) continue;
         const float base = sprite->getScale();
-        sprite->runAction(tagged(
-            eng::RepeatForever::create(eng::Sequence::create(
-                eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base * (1 + kHintGrowth))),
-                eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base)))),
-            kHintTag));
+        eng::ActionPtr pulse = eng::RepeatForever::create(eng::Sequence::create(
+            eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base * (1 + kHintGrowth))),
+            eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base))));
+        // It loops on a board at rest: it shows on the ambient ticks only, in whole pixels.
+        pulse->setAmbient(true);
+        sprite->runAction(tagged(std::move(pulse), kHintTag));
     }
 }
 
