@@ -68,6 +68,7 @@ protected:
     void gameKey(int keyCode) override;
     void gameKeyDown(int keyCode) override;
     eng::Scene* createSameScene() override { return createScene(); }
+    double secondsGameTickStaysIdle() const override { return kNoGameTick; }
 
 private:
     int cellUnder(eng::Vec2 layerPoint) const;

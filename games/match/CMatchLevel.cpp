@@ -1,5 +1,6 @@
 #include "games/match/CMatchLevel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -417,6 +418,11 @@ void CMatchLevel::gameTick(float dt) {
     }
     idleSeconds_ += dt;
     if (idleSeconds_ >= kHintAfterSeconds) showHint();
+}
+
+double CMatchLevel::secondsGameTickStaysIdle() const {
+    if (hint_) return kNoGameTick;
+    return settled() ? std::max(0.0, double(kHintAfterSeconds) - double(idleSeconds_)) : 0;
 }
 
 void CMatchLevel::showHint() {

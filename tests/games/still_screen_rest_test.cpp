@@ -68,6 +68,33 @@ TEST_P(PausedRestTest, APausedGameRests) {
     EXPECT_EQ(bodies(h->scene()), resting) << "the world moved while it rested";
 }
 
+// A board nobody plays walks only on the frames that may change it: the ambient ticks of the time bar's
+// thumb, the bar's next pixel and the clock's next second, not every frame.
+class StillBoardTest : public ShellTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StillBoardTest, RestsBetweenTheFramesThatMayChangeIt) {
+    boot();
+    tg::g_ePlayType = GetParam();
+    eng::Director::getInstance()->replaceScene(tg::gameSceneFactories()[GetParam()]());
+    h->step(1);
+    h->advance(2); // dealt and settled
+    ASSERT_NE(tg::CLevelFrame::running(), nullptr);
+    ASSERT_TRUE(tg::CLevelFrame::running()->isPlaying());
+    auto* d = eng::Director::getInstance();
+    int due = 0;
+    for (int i = 0; i < 60; ++i) {
+        due += d->secondsUntilChange() <= 1.0 / 60;
+        h->step(1);
+    }
+    std::ostringstream busy;
+    busyNodes(h->scene(), 1, busy);
+    EXPECT_LT(due, 30) << "frames of a second that may change the board:" << busy.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, StillBoardTest,
+                         ::testing::Values(tg::kGameMatch, tg::kGameLink, tg::kGameLine),
+                         [](const auto& info) { return std::string(tg::kGameTable[info.param].name); });
+
 INSTANTIATE_TEST_SUITE_P(Games, PausedRestTest, ::testing::Range(0, tg::kGameCount),
                          [](const auto& info) { return std::string(tg::kGameTable[info.param].name); });
 
