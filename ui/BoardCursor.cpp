@@ -4,6 +4,16 @@
 #include "engine/widgets/FocusRing.h"
 
 namespace tg {
+namespace {
+
+// Follows the keyboard flag every frame; when it already shows what the flag says, a frame changes
+// nothing, so a still board (and a paused game) can rest.
+class CursorDrawing : public eng::DrawNode {
+public:
+    bool isFrameWorkIdle() const override { return isVisible() == eng::FocusRing::keyboardInUse(); }
+};
+
+} // namespace
 
 bool BoardCursor::move(eng::KeyCode arrow) {
     int c = column_, r = row_;
@@ -20,7 +30,7 @@ bool BoardCursor::move(eng::KeyCode arrow) {
 }
 
 void BoardCursor::attach(eng::Node* parent, eng::Size cell, int z) {
-    auto* drawing = eng::DrawNode::create();
+    auto* drawing = eng::createNode<CursorDrawing>();
     eng::FocusRing::drawRing(drawing, cell);
     drawing->setContentSize(cell);
     drawing->setAnchorPoint({0.5f, 0.5f});

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "app/AdmobHelper.h"
 #include "app/AppGlobals.h"
@@ -181,6 +183,28 @@ void CLevelFrame::update(float dt) {
     }
     ++gameTicks_;
     gameTick(dt);
+}
+
+double CLevelFrame::secondsFrameWorkStaysIdle() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (isFrameWorkIdle()) return kNever;
+    if (!isPlaying() || book_.isCounting() || playAreaMoving()) return 0;
+    double quiet = secondsGameTickStaysIdle();
+    // The panel shows whole seconds.
+    if (row_.timed()) {
+        const double elapsed = book_.elapsed();
+        quiet = std::min(quiet, std::floor(elapsed) + 1 - elapsed);
+    }
+    if (m_pJinDu) {
+        // The bar's fill moves in whole frame pixels: the next one is due where the exact fill crosses the
+        // half pixel that rounds it up.
+        const double pixels = m_pJinDu->getContentSize().width * m_pJinDu->getFramePixelsPerUnit().x;
+        const double fill = m_pJinDu->getPercent() / 100.0;
+        if (pixels < 1) return 0;
+        const double next = (std::floor(fill * pixels + 0.5) + 0.5) / pixels;
+        quiet = std::min(quiet, (std::min(next, 1.0) - fill) * kTimeBarSeconds);
+    }
+    return std::max(0.0, quiet);
 }
 
 void CLevelFrame::AddScoreAction(int points) {

@@ -16,6 +16,7 @@
 // time a game is opened its how-to card shows; while the card is up the game counts as paused. At the end
 // the play area shrinks into the space above the result dialog, so the last state stays in sight.
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -90,6 +91,9 @@ public:
     // Paused or over, with the score counted up and the play area moved into place, the frame's tick only
     // counts time towards the ad check: nothing it draws moves.
     bool isFrameWorkIdle() const override { return !isPlaying() && !book_.isCounting() && !playAreaMoving(); }
+    // In play the tick changes the picture only when the clock's whole second, the time bar's next pixel
+    // or the game's own tick says so.
+    double secondsFrameWorkStaysIdle() const override;
     int score() const { return book_.score(); }
     int bestScore() const { return book_.best(); }
     float displayedScore() const { return book_.displayed(); }
@@ -106,6 +110,10 @@ protected:
     virtual bool buildGame() = 0;
     // The game's own per-tick work.
     virtual void gameTick(float dt) { (void)dt; }
+    // Game time for which gameTick changes nothing drawn: 0 (it may, every tick) unless the game knows
+    // better; kNoGameTick for a game without a tick of its own.
+    static constexpr double kNoGameTick = std::numeric_limits<double>::infinity();
+    virtual double secondsGameTickStaysIdle() const { return 0; }
     // A released key other than back; the frame has played the click already (if the game's row asks).
     virtual void gameKey(int keyCode) { (void)keyCode; }
     // A pressed key other than back, only while playing (held keys: isKeyHeld).

@@ -74,7 +74,14 @@ void ScaleTo::update(float t) {
     if ((ambient_ || steppingAmbient_) && t < 1) {
         const Node* parent = target_->getParent();
         const Vec2 ppu = parent ? parent->getFramePixelsPerUnit() : Vec2(1, 1);
-        const Size size = target_->getContentSize();
+        Size size = target_->getContentSize();
+        // A holder of no size of its own (a slider's thumb) pulses the pictures it holds.
+        if (size.width <= 0 && size.height <= 0)
+            for (const Node* c : target_->getChildren()) {
+                const Rect box = c->getBoundingBox();
+                size.width = std::max(size.width, box.size.width);
+                size.height = std::max(size.height, box.size.height);
+            }
         sx = snappedScale(sx, size.width, ppu.x);
         sy = snappedScale(sy, size.height, ppu.y);
     }

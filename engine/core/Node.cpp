@@ -484,8 +484,11 @@ Vec2 Node::getFramePixelsPerUnit() const {
 double Node::secondsUntilWork(double ambientWait) const {
     double wait = std::numeric_limits<double>::infinity();
     if (!running_ || paused_) return wait;
-    const bool idle = isFrameWorkIdle();
-    if (updateScheduled_ && !idle) return 0;
+    const double quiet = secondsFrameWorkStaysIdle();
+    if (updateScheduled_) {
+        if (quiet <= 0) return 0;
+        wait = std::min(wait, quiet);
+    }
     if (!actionsPaused_)
         for (const auto& a : actions_) {
             if (a->isDone()) continue;
@@ -493,11 +496,20 @@ double Node::secondsUntilWork(double ambientWait) const {
             wait = std::min(wait, ambientWait);
         }
     for (const auto& t : timers_) {
-        if (t->dead || (idle && t->delayDone && t->interval <= 0)) continue;
+        if (t->dead) continue;
+        if (t->delayDone && t->interval <= 0) {
+            if (quiet <= 0) return 0;
+            wait = std::min(wait, quiet);
+            continue;
+        }
         const float due = t->delayDone ? t->interval : t->delay;
         wait = std::min(wait, std::max(0.0, double(due) - double(t->elapsed)));
     }
     return wait;
+}
+
+double Node::secondsFrameWorkStaysIdle() const {
+    return isFrameWorkIdle() ? std::numeric_limits<double>::infinity() : 0;
 }
 
 void Node::pause() { paused_ = true; }

@@ -193,6 +193,9 @@ public:
     // that is drawn (a game's frame while it is paused): a resting loop may then step through them
     // without walking the scene (see Director::secondsUntilChange). They still run every frame.
     virtual bool isFrameWorkIdle() const { return false; }
+    // Game time for which they go on changing nothing drawn (a clock that shows whole seconds, a bar
+    // that moves a pixel now and then): infinity while idle, 0 when they may change the picture now.
+    virtual double secondsFrameWorkStaysIdle() const;
     // A function every `interval` seconds (0: every frame), `repeat` more times after the first
     // (kRepeatForever), first call after `delay`. A key replaces an earlier schedule with the same key.
     void schedule(std::function<void(float)> fn, const std::string& key, float interval = 0,

@@ -12,6 +12,9 @@ class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
     virtual void step(float dt) = 0;
+    // True when a step would change nothing drawn (a world whose bodies all lie still), so a resting
+    // loop may step it without walking the scene. It is stepped all the same.
+    virtual bool isResting() const { return false; }
 };
 
 class PhysicsWorld;
@@ -45,8 +48,8 @@ public:
         (void)incoming;
         return false;
     }
-    // True while the scene changes every frame by itself (a physics system, a transition).
-    virtual bool changesEveryFrame() const { return system_ != nullptr; }
+    // True while the scene changes every frame by itself (a physics system not at rest, a transition).
+    virtual bool changesEveryFrame() const { return system_ && !system_->isResting(); }
 
 private:
     std::unique_ptr<SceneSystem> system_;

@@ -177,6 +177,28 @@ void PhysicsWorld::step(float dt) {
     carried_ = std::max(0.0, carried_);
 }
 
+bool PhysicsWorld::isResting() const {
+    if (!graveyard_.empty()) return false;
+    const b2World& world = impl_->world;
+    const bool pulled = world.GetGravity().LengthSquared() > 0;
+    const auto moving = [](const b2Body* body) {
+        return body->GetType() == b2_dynamicBody && body->IsAwake();
+    };
+    for (const PhysicsBody* b : bodies_) {
+        if (!b->b2_ || b->needsSync() || b->nodeMovedSinceSync()) return false;
+        const b2Body* body = b->b2_;
+        if (!moving(body)) continue;
+        if (body->GetLinearVelocity().LengthSquared() > 0 || body->GetAngularVelocity() != 0) return false;
+        if (pulled && body->GetGravityScale() != 0) return false;
+    }
+    // Bodies that touch may be pushed apart by the next step.
+    for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+        if (moving(c->GetFixtureA()->GetBody()) || moving(c->GetFixtureB()->GetBody())) return false;
+    }
+    return true;
+}
+
 void PhysicsWorld::subStep(float h) {
     for (PhysicsBody* b : bodies_) {
         b2Body* body = b->b2_;

@@ -36,6 +36,9 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void step(float dt) override;
+    // Every moving body asleep or still, with nothing pulling it and nothing pressing on it, and no
+    // change waiting to reach Box2D.
+    bool isResting() const override;
 
     // Units per second squared; the default pulls down at 98.
     void setGravity(const Vec2& g);

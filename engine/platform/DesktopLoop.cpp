@@ -1,6 +1,9 @@
 #include "engine/platform/DesktopLoop.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -213,6 +216,7 @@ bool DesktopLoop::frame(float dt) {
     bool shown = false;
     if (walked) {
         ++walked_;
+        trimAfterScreenChange();
         heard_ = false;
         current_ = true;
         // A frame whose picture did not change leaves the window showing the last one: no swap.
@@ -224,6 +228,21 @@ bool DesktopLoop::frame(float dt) {
     }
     if (observer_) observer_(walked, shown);
     return shown;
+}
+
+void DesktopLoop::trimAfterScreenChange() {
+    constexpr int kFramesAfterChange = 3;
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    if (scene != screen_) {
+        screen_ = scene;
+        trimIn_ = kFramesAfterChange;
+        return;
+    }
+    if (trimIn_ <= 0 || --trimIn_ > 0) return;
+#if defined(__GLIBC__)
+    // Freed small blocks stay in glibc's arenas, resident, until trimmed.
+    malloc_trim(0);
+#endif
 }
 
 void DesktopLoop::waitForEvents(double secondsToWait) {

@@ -113,6 +113,11 @@ private:
     bool pressed_ = false;
     bool heard_ = false;   // an event came since the last frame walked
     bool current_ = false; // the window shows the picture of the last frame walked
+    // Hands what a screen left behind back to the system a few frames after the next one came (its
+    // nodes are gone by then, and the pictures only it drew have left the GPU).
+    void trimAfterScreenChange();
+    const void* screen_ = nullptr; // the running scene of the last frame walked (never dereferenced)
+    int trimIn_ = 0;
     uint64_t shown_ = 0, walked_ = 0;
     std::function<void(bool, bool)> observer_;
     std::mutex wakeMutex_;

@@ -82,6 +82,7 @@ protected:
     void gameKey(int keyCode) override;
     bool applyMove(std::string_view move) override;
     eng::Scene* createSameScene() override { return createScene(); }
+    double secondsGameTickStaysIdle() const override { return kNoGameTick; }
 
 private:
     bool slide(JigsawBoard::eMoveDirect d); // a swipe without the click (keys: the frame clicked)

@@ -61,6 +61,7 @@ protected:
     void gameKey(int keyCode) override;
     void gameKeyDown(int keyCode) override;
     eng::Scene* createSameScene() override { return createScene(); }
+    double secondsGameTickStaysIdle() const override { return kNoGameTick; }
 
 private:
     void touchBegan(eng::Vec2 layerPoint);

@@ -94,6 +94,7 @@ protected:
     bool applyMove(std::string_view move) override;
     void gameKey(int keyCode) override;
     eng::Scene* createSameScene() override { return createScene(); }
+    double secondsGameTickStaysIdle() const override { return kNoGameTick; }
 
 private:
     eng::Sprite* makeTile(int cell, int kind);

@@ -1,5 +1,7 @@
 #include "games/match/CMatchLevel.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/AppGlobals.h"
@@ -349,6 +351,11 @@ void CMatchLevel::gameTick(float dt) {
     if (idleSeconds_ >= kHintAfterSeconds) showHint();
 }
 
+double CMatchLevel::secondsGameTickStaysIdle() const {
+    if (hint_) return kNoGameTick;
+    return settled() ? std::max(0.0, double(kHintAfterSeconds) - double(idleSeconds_)) : 0;
+}
+
 void CMatchLevel::showHint() {
     // A board without a move gets its colour bomb (the move test's rescue), which shows itself: no hint.
     hint_ = model_.findMove();
@@ -360,11 +367,12 @@ void CMatchLevel::showHint() {
         eng::Sprite* sprite = candySprite(model_.cell(cell).candy);
         if (!sprite) continue;
         const float base = sprite->getScale();
-        sprite->runAction(tagged(
-            eng::RepeatForever::create(eng::Sequence::create(
-                eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base * (1 + kHintGrowth))),
-                eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base)))),
-            kHintTag));
+        eng::ActionPtr pulse = eng::RepeatForever::create(eng::Sequence::create(
+            eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base * (1 + kHintGrowth))),
+            eng::EaseSineInOut::create(eng::ScaleTo::create(kHintPulseSeconds, base))));
+        // It loops on a board at rest: it shows on the ambient ticks only, in whole pixels.
+        pulse->setAmbient(true);
+        sprite->runAction(tagged(std::move(pulse), kHintTag));
     }
 }
 

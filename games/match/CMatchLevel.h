@@ -67,6 +67,7 @@ protected:
     virtual int fillKind(int cell);
     bool buildGame() override;
     void gameTick(float dt) override;
+    double secondsGameTickStaysIdle() const override;
     bool applyMove(std::string_view move) override;
     void gameKey(int keyCode) override;
     eng::Scene* createSameScene() override { return createScene(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/actions/Action.h"
 #include "engine/core/Node.h"
 #include "tests/engine/core/SceneFixture.h"
@@ -160,6 +162,28 @@ TEST_F(AmbientTest, AmbientPulsesChangeTogetherAboutTwentyTimesASecondAndKeepThe
     EXPECT_NEAR(changesB, 20, 1) << "over one second";
     EXPECT_EQ(apart, 0) << "ambient changes fall in the same frames";
     EXPECT_FLOAT_EQ(a->getScaleX(), 2.0f) << "a 1 s scale has ended one second after it started";
+}
+
+TEST_F(AmbientTest, APulseOnAHolderOfNoSizeMovesItsPicturesEdgesInWholePixels) {
+    Node* holder = Node::create(); // as a slider's thumb holds its pictures
+    Node* picture = Node::create();
+    picture->setContentSize({31, 21});
+    picture->setAnchorPoint({0.5f, 0.5f});
+    holder->addChild(picture);
+    scene->addChild(holder);
+    holder->runAction(ScaleTo::create(1.0f, 0.9f, 1.1f))->setAmbient(true);
+    const eng::Vec2 ppu = scene->getFramePixelsPerUnit();
+    int changes = 0;
+    float last = holder->getScaleX();
+    for (int i = 0; i < 59; ++i) {
+        step(1);
+        const float wide = holder->getScaleX() * 31 * ppu.x, high = holder->getScaleY() * 21 * ppu.y;
+        EXPECT_NEAR(wide / 2, std::round(wide / 2), 1e-3) << "frame " << i;
+        EXPECT_NEAR(high / 2, std::round(high / 2), 1e-3) << "frame " << i;
+        changes += holder->getScaleX() != last;
+        last = holder->getScaleX();
+    }
+    EXPECT_LT(changes, 5) << "about three two-pixel steps in a second";
 }
 
 TEST_F(AmbientTest, AnOrdinaryActionStillMovesEveryFrame) {
