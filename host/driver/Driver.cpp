@@ -115,7 +115,7 @@ public:
         eng::UserDefault::getInstance().setFilePath(options.runtime.storePath);
         // A fresh store starts past the how-to cards, as the tests' does; `set howto_N false` brings one
         // back.
-        if (!options.storeGiven) tg::MarkHowToSeen();
+        if (!options.storeGiven) tg::markHowToSeen();
     }
 
     // One command line to one answer line.
@@ -317,7 +317,7 @@ private:
             .field("ok", true)
             .field("ePlayType", g_ePlayType)
             .field("nLastPageIdx", g_nLastPageIdx);
-        j.field("ePopType", g_ePopType);
+        j.field("PopType", g_ePopType);
         j.key("viewSize").beginArray().value(g_viewSize.width).value(g_viewSize.height).endArray();
         j.key("vStart").beginArray().value(g_vStart.x).value(g_vStart.y).endArray();
         j.endObject();
