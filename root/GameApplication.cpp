@@ -18,6 +18,7 @@ namespace tg {
 
 GameApplication::GameApplication() {
     setGameSceneFactories(gameSceneFactories());
+    setHowToDemos(gameHowToDemos());
     installStoreMergePolicy(); // another copy's better best is never lowered by this one
     auto& host = eng::HostBridge::getInstance();
     // Both arrive on a host thread: SignInOk touches only the store and the bridge; a saved picture is
