@@ -317,7 +317,7 @@ private:
             .field("ok", true)
             .field("ePlayType", g_ePlayType)
             .field("nLastPageIdx", g_nLastPageIdx);
-        j.field("PopType", g_ePopType);
+        j.field("ePopType", g_ePopType);
         j.key("viewSize").beginArray().value(g_viewSize.width).value(g_viewSize.height).endArray();
         j.key("vStart").beginArray().value(g_vStart.x).value(g_vStart.y).endArray();
         j.endObject();

@@ -99,9 +99,9 @@ TEST_P(EveryGame, TheHowToCardShowsTheFirstTimeOnlyAndTheQuestionMarkShowsItAgai
     EXPECT_TRUE(level->isPlaying());
 }
 
-// The card plays the picture its game installed, not another game's: its props where that game put them,
-// then the fingertip.
-TEST_P(EveryGame, TheHowToCardShowsItsOwnGamesPicture) {
+// The start installs every game's picture and the card plays it: the props where the game put them, then
+// the fingertip.
+TEST_P(EveryGame, TheHowToCardShowsTheGamesPicture) {
     const int game = GetParam().index;
     boot();
     const tg::HowToDemo* demo = tg::howToDemo(game);
