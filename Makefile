@@ -82,10 +82,18 @@ SOURCES = $(shell find engine app ui games root host tests bench -name '*.cpp' -
 format-check: test-deps
 	@clang-format --dry-run -Werror $(SOURCES) && echo "format: ok"
 
-# Our naming rule (.clang-tidy, docs/naming.md) on the engine, which follows it; the build's compile
-# commands tell clang-tidy how each file is compiled.
+# Our naming rule (.clang-tidy, docs/naming.md) on our own code; the build's compile commands tell
+# clang-tidy how each file is compiled. The web host is not in the native build and is left out.
+# TIDY_NOT_YET: folders still being renamed to the rule, out of the run (files and headers) until then.
+TIDY_NOT_YET := games/bubble games/zumu games/shooter games/match games/line games/candy
+TIDY_DIRS := engine app ui root host $(filter-out $(TIDY_NOT_YET),$(patsubst %/,%,$(wildcard games/*/)))
+tidy_empty :=
+tidy_space := $(tidy_empty) $(tidy_empty)
+# The headers checked: those of the folders above and the games' shared ones (games/GameFactories.h).
+TIDY_HEADERS := $(CURDIR)/($(subst $(tidy_space),|,$(strip $(TIDY_DIRS))))/|$(CURDIR)/games/[^/]+\.h$$
 tidy: test-deps configure
-	@out=$$(find engine -name '*.cpp' | sort | xargs -P$(JOBS) -n4 clang-tidy -p build --quiet 2>&1); status=$$?; \
+	@out=$$( { find $(TIDY_DIRS) -name '*.cpp' -not -path 'host/web/*'; ls games/*.cpp; } | sort | \
+	  xargs -P$(JOBS) -n4 clang-tidy -p build --quiet --header-filter='$(TIDY_HEADERS)' 2>&1); status=$$?; \
 	  printf '%s\n' "$$out" | grep -v -e '^$$' -e 'warnings\? generated\.$$'; [ $$status -eq 0 ] && echo "tidy: ok"
 
 # The web build comes first: the normal build's tests include the real browser test of its page.

@@ -56,7 +56,7 @@ std::shared_ptr<eng::GLProgram> standardProgram() {
 std::string scoreKey(int gameIndex) { return "score_" + std::to_string(gameIndex); }
 std::string howToKey(int gameIndex) { return "howto_" + std::to_string(gameIndex); }
 
-void MarkHowToSeen() {
+void markHowToSeen() {
     auto& store = eng::UserDefault::getInstance();
     for (int g = 0; g < gameCount(); ++g) store.setBoolForKey(howToKey(g), true);
 }
@@ -64,7 +64,7 @@ std::string scoreKey(int gameIndex, int gridSize) {
     return "score_" + std::to_string(gameIndex) + "_" + std::to_string(gridSize);
 }
 
-void InitScreenGeometry() {
+void initScreenGeometry() {
     g_viewSize = eng::Director::getInstance()->getVisibleSize();
     g_vStart = {(g_viewSize.width - g_designSize.width) / 2, (g_viewSize.height - g_designSize.height) / 2};
 }

@@ -40,7 +40,7 @@ std::string scoreKey(int gameIndex, int gridSize);
 // "howto_%d": true once the game's how-to card has been shown.
 std::string howToKey(int gameIndex);
 // Marks every game's how-to card as shown: scripted and tested runs start in the game itself.
-void MarkHowToSeen();
+void markHowToSeen();
 
 void InitSoundAndMusic();
 void SetSoundAndMusic(bool on, bool music);
@@ -56,6 +56,6 @@ void Normal2Gray(eng::Scale9Sprite* sprite);
 void Gray2Normal(eng::Scale9Sprite* sprite);
 
 // Computes the geometry globals from the director's visible size.
-void InitScreenGeometry();
+void initScreenGeometry();
 
 } // namespace tg

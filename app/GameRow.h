@@ -9,7 +9,7 @@
 namespace tg {
 
 // Game indices: row i of the game table is game i.
-enum eGameIndex {
+enum GameIndex {
     kGameMatch = 0,
     kGameTetris,
     kGameLink,

@@ -44,7 +44,7 @@ const GameRow* bestKeyRow(const std::string& key) {
     return nullptr;
 }
 
-void InstallStoreMergePolicy() {
+void installStoreMergePolicy() {
     using Value = eng::UserDefault::Value;
     eng::UserDefault::getInstance().setMergePolicy(
         [](const std::string& key, const Value& mine, const Value& onDisk) -> Value {

@@ -17,6 +17,6 @@ const GameRow* bestKeyRow(const std::string& key);
 
 // Tells the store how to settle a key that another copy changed on the disk meanwhile: a best keeps the
 // better of the two results in range; any other key keeps this copy's value.
-void InstallStoreMergePolicy();
+void installStoreMergePolicy();
 
 } // namespace tg

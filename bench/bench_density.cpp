@@ -39,7 +39,7 @@ void BM_TextureMemory(benchmark::State& state) {
         eng::TextureCache::getInstance().removeAll();
         eng::Runtime rt(options({450 * density, 800 * density}));
         rt.launch();
-        tg::MarkHowToSeen(); // the game's own pictures, without its first-time card
+        tg::markHowToSeen(); // the game's own pictures, without its first-time card
         rt.advance(1);
         state.counters["menu_MiB"] = mebibytes(eng::TextureCache::getInstance().getPixelBytes());
         eng::TextureCache::getInstance().removeAll();

@@ -78,7 +78,7 @@ Session& session() {
         std::filesystem::remove(options.storePath);
         s->runtime = std::make_unique<eng::Runtime>(options);
         if (!s->runtime->launch(std::move(view))) s->error = "the application did not launch";
-        tg::MarkHowToSeen(); // straight into play, past the first-time cards
+        tg::markHowToSeen(); // straight into play, past the first-time cards
         // The frame is drawn by hand below, to time it apart from the update.
         eng::Director::getInstance()->setRenderer(nullptr);
         return s;

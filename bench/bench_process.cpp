@@ -140,7 +140,7 @@ struct Session {
         std::filesystem::remove(o.storePath);
         runtime = std::make_unique<eng::Runtime>(o);
         const bool launched = runtime->launch(std::move(v));
-        if (launched) tg::MarkHowToSeen(); // straight into play, past the first-time cards
+        if (launched) tg::markHowToSeen(); // straight into play, past the first-time cards
         if (!launched) {
             why = "the application did not launch";
             runtime.reset();

@@ -18,7 +18,8 @@ namespace tg {
 
 GameApplication::GameApplication() {
     setGameSceneFactories(gameSceneFactories());
-    InstallStoreMergePolicy(); // another copy's better best is never lowered by this one
+    setHowToDemos(gameHowToDemos());
+    installStoreMergePolicy(); // another copy's better best is never lowered by this one
     auto& host = eng::HostBridge::getInstance();
     // Both arrive on a host thread: SignInOk touches only the store and the bridge; a saved picture is
     // handed over to the main thread.
@@ -42,7 +43,7 @@ bool GameApplication::applicationDidFinishLaunching() {
                       ? eng::ResolutionPolicy::FixedWidth
                       : eng::ResolutionPolicy::FixedHeight;
     view->setDesignResolutionSize(g_designSize.width, g_designSize.height, policy);
-    InitScreenGeometry();
+    initScreenGeometry();
     InitSoundAndMusic();
     director->runWithScene(HelloWorld::createScene());
     return true;

@@ -39,17 +39,16 @@ bool CLevelFrame::init() {
     assert(row_.index == g_ePlayType && "a game layer is built for the game being played");
     assert((row_.key == KeyPattern::GameAndGrid) == (gridSize_ > 0));
     const float viewW = g_viewSize.width, viewH = g_viewSize.height;
-    m_bPause = m_bGameOver = false;
+    paused_ = gameOver_ = false;
 
-    m_szScoreKey =
-        row_.key == KeyPattern::GameAndGrid ? scoreKey(row_.index, gridSize_) : scoreKey(row_.index);
+    scoreKey_ = row_.key == KeyPattern::GameAndGrid ? scoreKey(row_.index, gridSize_) : scoreKey(row_.index);
     book_ = ScoreBook(row_, storedBest(row_.index, gridSize_)); // a value out of range is no best
 
     background_ = addStretchedBackground(this, "my/bg/bg2.jpg", designCentre());
 
     auto* panel = eng::Sprite::create("my/btn/score.png");
     eng::Size ps = panel->getContentSize();
-    m_fPanelHeight = ps.height;
+    panelHeight_ = ps.height;
     panel->setPosition(viewW / 2, viewH - ps.height / 2);
     addChild(panel, 1, "score");
     eng::Label* text = nullptr;
@@ -84,7 +83,7 @@ bool CLevelFrame::init() {
             ->runAction(eng::RepeatForever::create(eng::Sequence::create(
                 eng::ScaleTo::create(1.0f, 0.9f, 1.1f), eng::ScaleTo::create(1.0f, 1.1f, 0.9f))))
             ->setAmbient(true);
-        m_pJinDu = bar;
+        jinDu_ = bar;
     }
 
     if (!row_.timed()) schedule([this](float dt) { UpdateScore(dt); }, "UpdateScore");
@@ -160,9 +159,9 @@ void CLevelFrame::setScoreText(int first, int second) {
 }
 
 void CLevelFrame::update(float dt) {
-    m_fAdTime += dt;
-    if (m_fAdTime >= kAdCheckSeconds) {
-        m_fAdTime = 0;
+    adTime_ += dt;
+    if (adTime_ >= kAdCheckSeconds) {
+        adTime_ = 0;
         AdmobHelper::checkLoad();
     }
     if (!isPlaying()) return;
@@ -174,12 +173,12 @@ void CLevelFrame::update(float dt) {
         }
         setScoreText(book_.elapsedWholeSeconds(), book_.best());
     }
-    if (m_pJinDu) {
-        if (m_pJinDu->getPercent() >= 100) {
+    if (jinDu_) {
+        if (jinDu_->getPercent() >= 100) {
             endGame(EndReason::TimeUp);
             return;
         }
-        m_pJinDu->setPercent(std::min(100.0f, m_pJinDu->getPercent() + dt * 100 / kTimeBarSeconds));
+        jinDu_->setPercent(std::min(100.0f, jinDu_->getPercent() + dt * 100 / kTimeBarSeconds));
     }
     ++gameTicks_;
     gameTick(dt);
@@ -209,8 +208,7 @@ double CLevelFrame::secondsFrameWorkStaysIdle() const {
 
 void CLevelFrame::AddScoreAction(int points) {
     if (row_.timed()) return; // a timed game's key holds a time, never points
-    if (m_pJinDu)
-        m_pJinDu->setPercent(std::max(0.0f, m_pJinDu->getPercent() - points * row_.barDropPerPoint));
+    if (jinDu_) jinDu_->setPercent(std::max(0.0f, jinDu_->getPercent() - points * row_.barDropPerPoint));
     if (auto* panel = getChildByName("score"))
         if (auto* text = panel->getChildByName("sub_score")) {
             text->stopAllActions();
@@ -218,7 +216,7 @@ void CLevelFrame::AddScoreAction(int points) {
                                                   eng::ScaleTo::create(0.3f, 1.0f),
                                                   eng::CallFunc::create([] {})));
         }
-    if (book_.addPoints(points)) eng::UserDefault::getInstance().setIntegerForKey(m_szScoreKey, book_.best());
+    if (book_.addPoints(points)) eng::UserDefault::getInstance().setIntegerForKey(scoreKey_, book_.best());
 }
 
 void CLevelFrame::UpdateScore(float dt) {
@@ -227,7 +225,7 @@ void CLevelFrame::UpdateScore(float dt) {
 }
 
 void CLevelFrame::onKeyReleased(int keyCode) {
-    if (m_bGameOver) return;
+    if (gameOver_) return;
     // A controller's Start pauses and resumes as back does.
     if (keyCode == static_cast<int>(eng::KeyCode::KEY_PAUSE)) keyCode = kBackKeyCode;
     if (row_.clickOnKeyRelease && !(isPlaying() && clicksOwnKey(keyCode))) PlaySoundAndMusic(kSoundClick);
@@ -245,17 +243,17 @@ void CLevelFrame::onKeyReleased(int keyCode) {
 }
 
 void CLevelFrame::togglePause() {
-    if (m_bGameOver) return;
+    if (gameOver_) return;
     // Keys let go behind the dialog never reach the game: a pause lets every key go.
     held_.clear();
-    m_bPause = !m_bPause;
-    if (m_bPause) {
+    paused_ = !paused_;
+    if (paused_) {
         gamePaused();
         popupLayer();
         return;
     }
     CPopDlg::closeOn(this);
-    if (m_pJinDu) m_pJinDu->getSlidBallRenderer()->resumeActions();
+    if (jinDu_) jinDu_->getSlidBallRenderer()->resumeActions();
 }
 
 void CLevelFrame::addGameListener(std::unique_ptr<eng::EventListenerTouchOneByOne> listener) {
@@ -310,19 +308,19 @@ std::string CLevelFrame::aimMoveText(const char* word, float degrees) {
 
 void CLevelFrame::pauseGame() {
     if (!isPlaying()) return;
-    m_bPause = true;
+    paused_ = true;
     popupLayer();
 }
 
 bool CLevelFrame::playMove(std::string_view move) { return isPlaying() && applyMove(move); }
 
 void CLevelFrame::showHowTo() {
-    if (howToShown_ || m_bGameOver) return;
+    if (howToShown_ || gameOver_) return;
     auto* card = CHowToCard::create(row_.index, [this] { closeHowTo(); });
     if (!card) return;
     addChild(card, kHowToZOrder);
     howToShown_ = true;
-    if (m_pJinDu) m_pJinDu->getSlidBallRenderer()->pauseActions();
+    if (jinDu_) jinDu_->getSlidBallRenderer()->pauseActions();
 }
 
 void CLevelFrame::closeHowTo() {
@@ -335,15 +333,15 @@ void CLevelFrame::closeHowTo() {
         card->setVisible(false);
         card->runAction(eng::RemoveSelf::create());
     }
-    if (m_bPause)
+    if (paused_)
         togglePause(); // opened from the pause dialog: "Play" plays on
-    else if (m_pJinDu)
-        m_pJinDu->getSlidBallRenderer()->resumeActions();
+    else if (jinDu_)
+        jinDu_->getSlidBallRenderer()->resumeActions();
 }
 
 void CLevelFrame::endGame(EndReason reason) {
-    if (m_bGameOver) return;
-    m_bGameOver = true;
+    if (gameOver_) return;
+    gameOver_ = true;
     endReason_ = reason;
     if (howToShown_) {
         howToShown_ = false;
@@ -351,26 +349,26 @@ void CLevelFrame::endGame(EndReason reason) {
     }
     // A game can end behind the pause dialog (its actions and physics go on while paused): that dialog
     // slides away and the result dialog takes its place.
-    if (m_bPause) CPopDlg::closeOn(this);
+    if (paused_) CPopDlg::closeOn(this);
     popupLayer();
 }
 
 void CLevelFrame::popupLayer() {
-    if (m_pJinDu) m_pJinDu->getSlidBallRenderer()->pauseActions();
+    if (jinDu_) jinDu_->getSlidBallRenderer()->pauseActions();
     if (eng::Node* old = getChildByTag(kPopTag)) old->setTag(kPopLeavingTag);
     int kind = kPopPause;
     ScoreBook::Result result;
-    if (m_bGameOver) {
-        m_bPause = false;
+    if (gameOver_) {
+        paused_ = false;
         result = book_.result();
-        if (result.store) eng::UserDefault::getInstance().setIntegerForKey(m_szScoreKey, result.value);
+        if (result.store) eng::UserDefault::getInstance().setIntegerForKey(scoreKey_, result.value);
         kind = result.record ? kPopRecord : kPopFailure;
-    } else if (!m_bPause) {
+    } else if (!paused_) {
         g_ePopType = kPopNone;
         return;
     }
     CPopDlg* dlg = CPopDlg::openOn(this, &CLevelFrame::PopBtnCallback, kind);
-    if (!dlg || !m_bGameOver) return;
+    if (!dlg || !gameOver_) return;
     dlg->addResultLines(resultLines(result));
     showPlayAbove(dlg->boxHeight());
 }
@@ -447,9 +445,9 @@ void CLevelFrame::PopBtnCallback(eng::Node* node) {
     } else if (name == "refresh") {
         director->replaceScene(GetCJTX(createSameScene(), g_nQieHuanChangJing));
     } else if (name == "music" || name == "sound") {
-        ToggleSoundSwitch(static_cast<eng::Button*>(node), name == "music");
+        toggleSoundSwitch(static_cast<eng::Button*>(node), name == "music");
     } else if (name == "resume") {
-        if (m_bPause) togglePause(); // what the back key does in the dialog
+        if (paused_) togglePause(); // what the back key does in the dialog
     } else if (name == "howto") {
         showHowTo();
     }

@@ -81,9 +81,9 @@ public:
 
     const GameRow& row() const { return row_; }
     int gameIndex() const { return row_.index; }
-    bool isPaused() const { return m_bPause; }
-    bool isGameOver() const { return m_bGameOver; }
-    bool isPlaying() const { return !m_bPause && !m_bGameOver && !howToShown_; }
+    bool isPaused() const { return paused_; }
+    bool isGameOver() const { return gameOver_; }
+    bool isPlaying() const { return !paused_ && !gameOver_ && !howToShown_; }
     bool isShowingHowTo() const { return howToShown_; }
     EndReason endReason() const { return endReason_; }
     // The play area's scale: 1 while playing, less once it has moved above the result dialog.
@@ -99,9 +99,9 @@ public:
     float displayedScore() const { return book_.displayed(); }
     float bestAtStart() const { return book_.bestAtStart(); }
     float elapsed() const { return book_.elapsed(); }
-    const std::string& scoreKeyName() const { return m_szScoreKey; }
-    eng::Slider* timeBar() const { return m_pJinDu; }
-    float panelHeight() const { return m_fPanelHeight; }
+    const std::string& scoreKeyName() const { return scoreKey_; }
+    eng::Slider* timeBar() const { return jinDu_; }
+    float panelHeight() const { return panelHeight_; }
     // How often the game's own tick has run (it stands still while paused or over).
     long gameTicks() const { return gameTicks_; }
 
@@ -166,13 +166,13 @@ private:
 
     const GameRow& row_;
     int gridSize_;
-    float m_fAdTime = 0;      // since the last advertisement check
-    bool m_bPause = false;    // the pause dialog is meant to be shown
-    bool m_bGameOver = false; // set by endGame(), never cleared
+    float adTime_ = 0;      // since the last advertisement check
+    bool paused_ = false;   // the pause dialog is meant to be shown
+    bool gameOver_ = false; // set by endGame(), never cleared
     ScoreBook book_;
-    std::string m_szScoreKey;
-    eng::Slider* m_pJinDu = nullptr; // time bar ("progress")
-    float m_fPanelHeight = 0;
+    std::string scoreKey_;
+    eng::Slider* jinDu_ = nullptr; // time bar ("progress")
+    float panelHeight_ = 0;
     long gameTicks_ = 0;
     std::set<int> held_;
     bool howToShown_ = false;

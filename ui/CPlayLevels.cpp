@@ -31,7 +31,7 @@ eng::Scene* CPlayLevels::createScene() { return sceneWithLayer<CPlayLevels>(); }
 
 bool CPlayLevels::init() {
     if (!Layer::init()) return false;
-    m_nCurPage = -1;
+    curPage_ = -1;
     const float viewW = g_viewSize.width, viewH = g_viewSize.height;
 
     addStretchedBackground(this, "my/bg/bg.jpg", {viewW / 2, viewH / 2}, 1);
@@ -117,7 +117,7 @@ void CPlayLevels::AddButtons() {
         auto* dot = eng::Sprite::create("my/btn/pt.png");
         dot->setPosition(dotX, 27.5f);
         addChild(dot, 2, p * 100);
-        m_vPages.push_back(dot);
+        pages_.push_back(dot);
         auto* number = eng::Label::createWithTTF(std::to_string(p), kFontFile, 20, dot->getContentSize(),
                                                  eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
         number->setColor({230, 50, 50});
@@ -131,9 +131,9 @@ void CPlayLevels::AddButtons() {
     addChild(pages, 1, "page");
 
     pages->setCurrentPageIndex(g_nLastPageIdx);
-    m_nCurPage = pages->getCurrentPageIndex();
-    if (m_nCurPage >= 0 && m_nCurPage < static_cast<int>(m_vPages.size()))
-        m_vPages[m_nCurPage]->runAction(eng::ScaleTo::create(kDotSeconds, 1.5f));
+    curPage_ = pages->getCurrentPageIndex();
+    if (curPage_ >= 0 && curPage_ < static_cast<int>(pages_.size()))
+        pages_[curPage_]->runAction(eng::ScaleTo::create(kDotSeconds, 1.5f));
 }
 
 std::string CPlayLevels::bestText(int game) {
@@ -166,10 +166,10 @@ void CPlayLevels::onTouchEndedOnScreen(eng::Touch* touch) {
     if (!pages) return;
     eng::Vec2 p = convertTouchToNodeSpace(touch);
     float d = kDotSeconds;
-    for (eng::Sprite* dot : m_vPages) {
+    for (eng::Sprite* dot : pages_) {
         if (!dot->getBoundingBox().containsPoint(p)) continue;
         int page = dot->getTag() / 100 - 1;
-        if (page != m_nCurPage) {
+        if (page != curPage_) {
             pages->setCurrentPageIndex(page);
             d = 0;
         }
@@ -182,14 +182,14 @@ void CPlayLevels::showPageDot(float d) {
     eng::PageView* pages = pageView();
     if (!pages) return;
     int c = pages->getCurrentPageIndex();
-    if (m_nCurPage != -1 && m_nCurPage != c && c >= 0 && c < static_cast<int>(m_vPages.size())) {
-        auto* old = m_vPages[m_nCurPage];
+    if (curPage_ != -1 && curPage_ != c && c >= 0 && c < static_cast<int>(pages_.size())) {
+        auto* old = pages_[curPage_];
         old->stopAllActions();
         old->runAction(eng::ScaleTo::create(d, 1.0f));
-        auto* now = m_vPages[c];
+        auto* now = pages_[c];
         now->stopAllActions();
         now->runAction(eng::ScaleTo::create(d, 1.5f));
-        m_nCurPage = c;
+        curPage_ = c;
     }
 }
 
@@ -198,7 +198,7 @@ void CPlayLevels::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type
     PlaySoundAndMusic(kSoundClick);
     if (eng::PageView* pages = pageView()) g_nLastPageIdx = pages->getCurrentPageIndex();
     auto* tile = dynamic_cast<eng::Button*>(sender);
-    if (!tile || m_nWaitingGame >= 0) return;
+    if (!tile || waitingGame_ >= 0) return;
     const std::string title = tile->getTitleText();
     // The names are unique (the table checks it), so the first match is the only one.
     for (const GameRow& row : gameTable()) {
@@ -214,15 +214,15 @@ void CPlayLevels::openGame(int game) {
     eng::AssetPacks& packs = eng::AssetPacks::getInstance();
     const std::string pack = gameRow(game).name;
     if (packs.want(pack)) {
-        m_nWaitingGame = game;
+        waitingGame_ = game;
         schedule(
             [this, pack](float) {
                 const eng::AssetPacks::State state = eng::AssetPacks::getInstance().state(pack);
                 if (state == eng::AssetPacks::State::Fetching || state == eng::AssetPacks::State::Failed)
                     return;
                 unschedule("wait_pack");
-                const int waited = m_nWaitingGame;
-                m_nWaitingGame = -1;
+                const int waited = waitingGame_;
+                waitingGame_ = -1;
                 if (state == eng::AssetPacks::State::Ready) openGame(waited);
             },
             "wait_pack");

@@ -28,10 +28,10 @@ public:
     void pageViewEvent(eng::Node* sender, eng::PageView::EventType type);
     void onKeyReleased(int keyCode);
 
-    int highlightedPage() const { return m_nCurPage; }
+    int highlightedPage() const { return curPage_; }
     // The game whose pack is being fetched before it opens; -1 when none.
-    int waitingGame() const { return m_nWaitingGame; }
-    const std::vector<eng::Sprite*>& pageDots() const { return m_vPages; }
+    int waitingGame() const { return waitingGame_; }
+    const std::vector<eng::Sprite*>& pageDots() const { return pages_; }
     // The line under a game's tile: "Best 120", "Best 42 s", "Best -" when there is none yet; the picture
     // puzzle shows its largest grid that has a time.
     static std::string bestText(int game);
@@ -44,9 +44,9 @@ private:
     // Opens a game (g_ePlayType is set), or waits for its pack first; further tiles are refused meanwhile.
     void openGame(int game);
 
-    int m_nCurPage = -1;                // page whose dot is enlarged
-    int m_nWaitingGame = -1;            // see waitingGame()
-    std::vector<eng::Sprite*> m_vPages; // page dots, in page order
+    int curPage_ = -1;                // page whose dot is enlarged
+    int waitingGame_ = -1;            // see waitingGame()
+    std::vector<eng::Sprite*> pages_; // page dots, in page order
 };
 
 } // namespace tg

@@ -163,7 +163,7 @@ void CPopDlg::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
 
 bool CPopDlg::onTouchesFun(eng::Touch*, eng::Event*) { return true; }
 
-void CPopDlg::InitSoundState(float) { ShowSoundSwitchState(this); }
+void CPopDlg::InitSoundState(float) { showSoundSwitchState(this); }
 
 bool CPopDlg::closeOn(eng::Node* screen) {
     auto* dlg = dynamic_cast<CPopDlg*>(screen->getChildByTag(kPopTag));

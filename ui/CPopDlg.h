@@ -26,7 +26,7 @@ constexpr const char* kDialogPack = "dialog";
 constexpr int kPopLeavingTag = 129; // a replaced dialog still sliding away
 constexpr int kPopZOrder = 128;
 
-enum ePopType { kPopPause = 0, kPopFailure = 1, kPopRecord = 2, kPopExit = 3, kPopNone = 4 };
+enum PopType { kPopPause = 0, kPopFailure = 1, kPopRecord = 2, kPopExit = 3, kPopNone = 4 };
 
 class CPopDlg : public eng::Layer {
 public:

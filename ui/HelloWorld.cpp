@@ -59,7 +59,7 @@ bool HelloWorld::init() {
         if (k == 3) {
             // The switched-off look shows from the first frame.
             button->runAction(eng::Sequence::create(
-                eng::CallFunc::create([this] { ShowSoundSwitchState(this); }), std::move(move)));
+                eng::CallFunc::create([this] { showSoundSwitchState(this); }), std::move(move)));
         } else {
             button->runAction(std::move(move));
         }
@@ -81,7 +81,7 @@ void HelloWorld::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type)
     PlaySoundAndMusic(kSoundClick);
     const std::string& name = sender->getName();
     if (name == "music" || name == "sound") {
-        ToggleSoundSwitch(static_cast<eng::Button*>(sender), name == "music");
+        toggleSoundSwitch(static_cast<eng::Button*>(sender), name == "music");
     } else if (name == "rate") {
         AdmobHelper::openMarket();
     } else if (name == "rank") {
@@ -94,8 +94,8 @@ void HelloWorld::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type)
 void HelloWorld::onKeyReleased(int keyCode) {
     PlaySoundAndMusic(kSoundClick);
     if (keyCode != kBackKeyCode) return;
-    m_bShowExit = !m_bShowExit;
-    if (!m_bShowExit) {
+    showExit_ = !showExit_;
+    if (!showExit_) {
         unschedule("wait_dialog");
         CPopDlg::closeOn(this);
         return;
@@ -116,7 +116,7 @@ void HelloWorld::onKeyReleased(int keyCode) {
 
 void HelloWorld::popupLayer() {
     if (eng::Node* old = getChildByTag(kPopTag)) old->setTag(kPopLeavingTag);
-    if (!m_bShowExit) {
+    if (!showExit_) {
         g_ePopType = kPopNone;
         return;
     }
@@ -128,7 +128,7 @@ void HelloWorld::PopBtnCallback(eng::Node* node) {
     if (name == "yes") {
         eng::Director::getInstance()->end();
     } else if (name == "no") {
-        m_bShowExit = false;
+        showExit_ = false;
         CPopDlg::closeOn(this);
     }
 }

@@ -23,10 +23,10 @@ public:
     void PopBtnCallback(eng::Node* node);
     void onKeyReleased(int keyCode);
 
-    bool isExitDialogShown() const { return m_bShowExit; }
+    bool isExitDialogShown() const { return showExit_; }
 
 private:
-    bool m_bShowExit = false; // the "Exit?" dialog is meant to be shown
+    bool showExit_ = false; // the "Exit?" dialog is meant to be shown
 };
 
 } // namespace tg

@@ -18,7 +18,7 @@ eng::Sprite* addStretchedBackground(eng::Node* parent, const char* file, const e
 
 eng::Vec2 designCentre() { return g_vStart + eng::Vec2(g_designSize.width / 2, g_designSize.height / 2); }
 
-void ShowSoundSwitchState(eng::Node* parent) {
+void showSoundSwitchState(eng::Node* parent) {
     auto& store = eng::UserDefault::getInstance();
     if (!store.getBoolForKey(kKeySoundBg, true))
         if (auto* b = parent->getChildByName<eng::Button>("music")) Normal2Gray(b->getRendererNormal());
@@ -26,7 +26,7 @@ void ShowSoundSwitchState(eng::Node* parent) {
         if (auto* b = parent->getChildByName<eng::Button>("sound")) Normal2Gray(b->getRendererNormal());
 }
 
-void ToggleSoundSwitch(eng::Button* button, bool music) {
+void toggleSoundSwitch(eng::Button* button, bool music) {
     bool on = eng::UserDefault::getInstance().getBoolForKey(music ? kKeySoundBg : kKeySoundOther, true);
     if (on)
         Normal2Gray(button->getRendererNormal());

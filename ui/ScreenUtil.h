@@ -29,9 +29,9 @@ eng::Sprite* addStretchedBackground(eng::Node* parent, const char* file, const e
 eng::Vec2 designCentre();
 
 // Greys the "music" and "sound" buttons among `parent`'s children whose switch is off.
-void ShowSoundSwitchState(eng::Node* parent);
+void showSoundSwitchState(eng::Node* parent);
 
 // A "music" or "sound" button pressed: flips the switch and the button's grey look.
-void ToggleSoundSwitch(eng::Button* button, bool music);
+void toggleSoundSwitch(eng::Button* button, bool music);
 
 } // namespace tg

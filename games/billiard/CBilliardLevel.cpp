@@ -93,21 +93,21 @@ TablePoint CBilliardLevel::tablePoint(const eng::Node* node) {
 
 std::vector<TablePoint> CBilliardLevel::ballPositions() const {
     std::vector<TablePoint> out;
-    out.reserve(m_vBalls.size());
-    for (const eng::Sprite* b : m_vBalls) out.push_back(tablePoint(b));
+    out.reserve(balls_.size());
+    for (const eng::Sprite* b : balls_) out.push_back(tablePoint(b));
     return out;
 }
 
 bool CBilliardLevel::buildGame() {
-    m_pTable = eng::Sprite::create(kTablePicture);
-    if (m_pTable->getContentSize().width <= 0) {
+    table_ = eng::Sprite::create(kTablePicture);
+    if (table_->getContentSize().width <= 0) {
         ENG_LOGW(kLogTag, "table picture %s missing: laid out at its expected size", kTablePicture);
-        m_pTable->setContentSize({kTableWidth, kTableHeight});
+        table_->setContentSize({kTableWidth, kTableHeight});
     }
-    const eng::Size ts = m_pTable->getContentSize();
-    m_pTable->setPosition(g_vStart.x + g_designSize.width - ts.width / 2,
-                          (g_viewSize.height - kPanelAllowance) / 2);
-    addChild(m_pTable, 1, "billiard");
+    const eng::Size ts = table_->getContentSize();
+    table_->setPosition(g_vStart.x + g_designSize.width - ts.width / 2,
+                        (g_viewSize.height - kPanelAllowance) / 2);
+    addChild(table_, 1, "billiard");
     // The cue swings out past the table's top edge: the score panel stays over it.
     if (eng::Node* panel = getChildByName("score")) panel->setLocalZOrder(kPanelOverCueZ);
 
@@ -115,16 +115,16 @@ bool CBilliardLevel::buildGame() {
     InitTabCollider();
     InitGameBall();
 
-    m_pDraw = eng::DrawNode::create();
-    m_pDraw->setLineWidth(1);
-    m_pTable->addChild(m_pDraw, 0, "draw");
+    draw_ = eng::DrawNode::create();
+    draw_->setLineWidth(1);
+    table_->addChild(draw_, 0, "draw");
     TaiQiuDrawLine();
 
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     auto touches = eng::EventListenerTouchOneByOne::create();
     // A tap turns the cue toward it; a drag turns it finely, by how far the finger goes across the aim.
     touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
-        if (isGameOver() || m_bMoving) return false;
+        if (isGameOver() || moving_) return false;
         drag_ = AimDrag{t->getLocation(), t->getLocation(), false};
         return true;
     };
@@ -139,7 +139,7 @@ bool CBilliardLevel::buildGame() {
     // The space bar held charges as the shoot button does; its release arrives through gameKey.
     auto keys = eng::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](eng::KeyCode code, eng::Event*) {
-        if (code == eng::KeyCode::KEY_SPACE && !m_power.charging()) pressShoot();
+        if (code == eng::KeyCode::KEY_SPACE && !power_.charging()) pressShoot();
     };
     addGameListener(std::move(keys));
 
@@ -150,52 +150,52 @@ bool CBilliardLevel::buildGame() {
 }
 
 void CBilliardLevel::InitShooter() {
-    const eng::Size ts = m_pTable->getContentSize();
-    const eng::Vec2 tc = m_pTable->getPosition();
+    const eng::Size ts = table_->getContentSize();
+    const eng::Vec2 tc = table_->getPosition();
     const float strip = g_designSize.width - ts.width; // left of the table
     const float left = g_vStart.x;
 
     const float barW = strip - 30, barH = ts.height - (strip - 20) - 15;
-    m_pBar = eng::LayerColor::create({0, 0, 0, 128}, barW, barH);
-    m_pBar->setIgnoreAnchorPointForPosition(false);
-    m_pBar->setAnchorPoint({0.5f, 0.5f});
-    m_pBar->setPosition(left + 15 + barW / 2, tc.y + ts.height / 2 - barH / 2);
-    addChild(m_pBar, 1, "jindu1");
+    bar_ = eng::LayerColor::create({0, 0, 0, 128}, barW, barH);
+    bar_->setIgnoreAnchorPointForPosition(false);
+    bar_->setAnchorPoint({0.5f, 0.5f});
+    bar_->setPosition(left + 15 + barW / 2, tc.y + ts.height / 2 - barH / 2);
+    addChild(bar_, 1, "jindu1");
 
-    m_pFill = eng::LayerColor::create({255, 0, 0, 200}, barW, PowerBar::kMinFill);
-    m_pFill->setIgnoreAnchorPointForPosition(false);
-    m_pFill->setAnchorPoint({0.5f, 0});
-    m_pFill->setPosition(barW / 2, 0);
-    m_pBar->addChild(m_pFill, 1, "jindu2");
-    m_power = PowerBar(barH);
+    fill_ = eng::LayerColor::create({255, 0, 0, 200}, barW, PowerBar::kMinFill);
+    fill_->setIgnoreAnchorPointForPosition(false);
+    fill_->setAnchorPoint({0.5f, 0});
+    fill_->setPosition(barW / 2, 0);
+    bar_->addChild(fill_, 1, "jindu2");
+    power_ = PowerBar(barH);
 
     const float side = strip - 20;
-    m_pShoot = eng::Button::create(kShootPicture);
-    m_pShoot->setScale9Enabled(true);
-    m_pShoot->setContentSize({side, side});
-    m_pShoot->setPosition({left + 10 + side / 2, tc.y - ts.height / 2 + side / 2});
-    m_pShoot->setTitleFontName(kFontFile);
-    m_pShoot->setTitleFontSize(kShootTitleSize);
-    m_pShoot->setTitleColor({235, 235, 235});
-    m_pShoot->setTitleAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
-    m_pShoot->setTitleText("shoot");
-    m_pShoot->setSwallowTouches(false);
-    m_pShoot->addTouchEventListener(
+    shoot_ = eng::Button::create(kShootPicture);
+    shoot_->setScale9Enabled(true);
+    shoot_->setContentSize({side, side});
+    shoot_->setPosition({left + 10 + side / 2, tc.y - ts.height / 2 + side / 2});
+    shoot_->setTitleFontName(kFontFile);
+    shoot_->setTitleFontSize(kShootTitleSize);
+    shoot_->setTitleColor({235, 235, 235});
+    shoot_->setTitleAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    shoot_->setTitleText("shoot");
+    shoot_->setSwallowTouches(false);
+    shoot_->addTouchEventListener(
         [this](eng::Node* sender, eng::Widget::TouchEventType type) { touchEvent(sender, type); });
-    addChild(m_pShoot, 1, "shoot");
+    addChild(shoot_, 1, "shoot");
 }
 
 void CBilliardLevel::InitTabCollider() {
     for (const Cushion& c : kCushions) {
         std::vector<eng::Vec2> corners;
         for (TablePoint p : c.corners) corners.push_back(toVec(p));
-        addStaticBody(m_pTable, eng::PhysicsBody::createPolygon(corners, kCushionMaterial), 0, {}, 0);
+        addStaticBody(table_, eng::PhysicsBody::createPolygon(corners, kCushionMaterial), 0, {}, 0);
     }
     for (TablePoint p : kPockets)
-        addStaticBody(m_pTable, eng::PhysicsBody::createCircle(kPocketRadius, kPostMaterial), 1, p, 1,
+        addStaticBody(table_, eng::PhysicsBody::createCircle(kPocketRadius, kPostMaterial), 1, p, 1,
                       kPocketName);
     for (TablePoint p : kBackstops)
-        addStaticBody(m_pTable, eng::PhysicsBody::createCircle(kBackstopRadius, kPostMaterial), 0, p, 0);
+        addStaticBody(table_, eng::PhysicsBody::createCircle(kBackstopRadius, kPostMaterial), 0, p, 0);
 }
 
 eng::Sprite* CBilliardLevel::makeBall(const std::string& picture, TablePoint at) {
@@ -216,10 +216,10 @@ eng::Sprite* CBilliardLevel::makeBall(const std::string& picture, TablePoint at)
 }
 
 void CBilliardLevel::InitGameBall() {
-    const float tw = m_pTable->getContentSize().width;
+    const float tw = table_->getContentSize().width;
     const TablePoint cueAt{tw / 2, kCueBallStartY};
-    m_pCueBall = makeBall(kCueBallPicture, cueAt);
-    m_pTable->addChild(m_pCueBall, 1, kCueBallName);
+    cueBall_ = makeBall(kCueBallPicture, cueAt);
+    table_->addChild(cueBall_, 1, kCueBallName);
 
     std::vector<TablePoint> seen;
     const int rack = std::clamp(rackSize(), 0, kRackSize);
@@ -227,31 +227,31 @@ void CBilliardLevel::InitGameBall() {
         char picture[32];
         std::snprintf(picture, sizeof picture, "my/bubble/2/%d.png", rackPicture(i));
         const TablePoint at = rackPosition(i, tw);
-        m_vBalls.push_back(makeBall(picture, at));
+        balls_.push_back(makeBall(picture, at));
         seen.push_back(at);
     }
-    m_rest = RestWatch(cueAt, std::move(seen));
+    rest_ = RestWatch(cueAt, std::move(seen));
     // On the table balls of one picture follow each other, so that they are drawn together.
     for (int p = 0; p < kBallPictures; ++p)
-        for (int i = p; i < rack; i += kBallPictures) m_pTable->addChild(m_vBalls[i], 1, kBallName);
+        for (int i = p; i < rack; i += kBallPictures) table_->addChild(balls_[i], 1, kBallName);
 
     // The cue swings out over the table's edges: it is drawn through the table's shape only.
-    auto* stencil = eng::LayerColor::create({0, 0, 0, 255}, m_pTable->getContentSize().width,
-                                            m_pTable->getContentSize().height);
+    auto* stencil = eng::LayerColor::create({0, 0, 0, 255}, table_->getContentSize().width,
+                                            table_->getContentSize().height);
     auto* clip = eng::ClippingNode::create(stencil);
-    m_pTable->addChild(clip, 1, kCueClipName);
-    m_pCue = eng::Sprite::create(kCuePicture);
-    const float ch = m_pCue->getContentSize().height;
-    m_pCue->setAnchorPoint({0.5f, ch > 0 ? 1 + kCueTipGap / ch : 1});
-    m_pCue->setPosition(toVec(cueAt));
-    m_pCue->setRotation(m_fAngle);
-    clip->addChild(m_pCue, 1, kCueName);
+    table_->addChild(clip, 1, kCueClipName);
+    cue_ = eng::Sprite::create(kCuePicture);
+    const float ch = cue_->getContentSize().height;
+    cue_->setAnchorPoint({0.5f, ch > 0 ? 1 + kCueTipGap / ch : 1});
+    cue_->setPosition(toVec(cueAt));
+    cue_->setRotation(angle_);
+    clip->addChild(cue_, 1, kCueName);
 }
 
 void CBilliardLevel::RotateQiuGan(const eng::Vec2& point) {
-    if (!canTurn() || !m_pTable->getBoundingBox().containsPoint(point)) return;
-    const eng::Vec2 q = m_pTable->convertToNodeSpace(point);
-    aimAt(cueAngleToward(tablePoint(m_pCueBall), {q.x, q.y}));
+    if (!canTurn() || !table_->getBoundingBox().containsPoint(point)) return;
+    const eng::Vec2 q = table_->convertToNodeSpace(point);
+    aimAt(cueAngleToward(tablePoint(cueBall_), {q.x, q.y}));
 }
 
 bool CBilliardLevel::dragAim(const eng::Vec2& point) {
@@ -263,27 +263,27 @@ bool CBilliardLevel::dragAim(const eng::Vec2& point) {
     // Across the aim to its right turns it clockwise.
     const eng::Vec2 step = point - drag_->last;
     drag_->last = point;
-    const eng::Vec2 d = aimDirection(m_fAngle);
+    const eng::Vec2 d = aimDirection(angle_);
     const float across = step.x * d.y - step.y * d.x;
-    if (across != 0) aimAt(m_fAngle + across * kDragDegreesPerUnit);
+    if (across != 0) aimAt(angle_ + across * kDragDegreesPerUnit);
     return true;
 }
 
 bool CBilliardLevel::aimAt(float angle) {
     if (!canTurn()) return false;
-    m_fAngle = normalizeAngle(angle);
-    m_pCue->setRotation(m_fAngle);
+    angle_ = normalizeAngle(angle);
+    cue_->setRotation(angle_);
     TaiQiuDrawLine();
     return true;
 }
 
 void CBilliardLevel::TaiQiuDrawLine() {
-    const TablePoint c = tablePoint(m_pCueBall);
-    m_aim = aimLine(c, m_fAngle, ballPositions());
-    m_nWallCode = m_aim.wall;
-    m_pDraw->clear();
-    m_pDraw->drawLine(toVec(c), toVec(m_aim.ghost), kAimColour);
-    m_pDraw->drawCircle(toVec(m_aim.ghost), kBallRadius, 0, kCircleSegments, false, kAimColour);
+    const TablePoint c = tablePoint(cueBall_);
+    aim_ = aimLine(c, angle_, ballPositions());
+    wallCode_ = aim_.wall;
+    draw_->clear();
+    draw_->drawLine(toVec(c), toVec(aim_.ghost), kAimColour);
+    draw_->drawCircle(toVec(aim_.ghost), kBallRadius, 0, kCircleSegments, false, kAimColour);
 }
 
 void CBilliardLevel::touchEvent(eng::Node*, eng::Widget::TouchEventType type) {
@@ -299,56 +299,56 @@ void CBilliardLevel::touchEvent(eng::Node*, eng::Widget::TouchEventType type) {
 
 bool CBilliardLevel::pressShoot() {
     if (!canAim()) return false;
-    m_power.setCharging(true);
+    power_.setCharging(true);
     return true;
 }
 
 bool CBilliardLevel::releaseShoot() {
     if (!canAim()) return false;
-    m_power.setCharging(false);
-    m_bStriking = true;
-    const eng::Vec2 p = m_pCueBall->getPosition();
-    m_pCue->setPosition(p);
-    m_pCue->runAction(eng::Sequence::create(
-        eng::MoveTo::create(kStrikeSeconds, p - aimDirection(m_fAngle) * kStrikePull),
+    power_.setCharging(false);
+    striking_ = true;
+    const eng::Vec2 p = cueBall_->getPosition();
+    cue_->setPosition(p);
+    cue_->runAction(eng::Sequence::create(
+        eng::MoveTo::create(kStrikeSeconds, p - aimDirection(angle_) * kStrikePull),
         eng::MoveTo::create(kStrikeSeconds, p), eng::CallFunc::create([this] { fire(); })));
     return true;
 }
 
 void CBilliardLevel::fire() {
-    const float speed = m_power.shotSpeed();
-    m_power.reset();
+    const float speed = power_.shotSpeed();
+    power_.reset();
     showFill();
-    m_pCueBall->getPhysicsBody()->setVelocity(aimDirection(m_fAngle) * speed);
-    m_bStriking = false;
-    m_bMoving = true;
-    m_pCue->setVisible(false);
-    m_pDraw->clear();
-    m_pShoot->setEnabled(false);
-    m_pShoot->setColor(kShootOffTint);
+    cueBall_->getPhysicsBody()->setVelocity(aimDirection(angle_) * speed);
+    striking_ = false;
+    moving_ = true;
+    cue_->setVisible(false);
+    draw_->clear();
+    shoot_->setEnabled(false);
+    shoot_->setColor(kShootOffTint);
     schedule([this](float dt) { CheckStop(dt); }, kCheckStopKey, RestWatch::kIntervalSeconds);
 }
 
-void CBilliardLevel::showFill() { m_pFill->setContentSize({m_pBar->getContentSize().width, m_power.fill()}); }
+void CBilliardLevel::showFill() { fill_->setContentSize({bar_->getContentSize().width, power_.fill()}); }
 
 void CBilliardLevel::gameTick(float dt) {
     // Held Left and Right turn the cue; with Shift an eighth as fast, for the fine last touch.
     if (const float turn = heldAimTurn(dt, kKeyAimDegreesPerSecond, 0.125f); turn != 0 && canAim())
-        applyMove(aimMoveText("aim", m_fAngle + turn));
-    if (!m_power.charging()) return;
-    m_power.tick(dt);
+        applyMove(aimMoveText("aim", angle_ + turn));
+    if (!power_.charging()) return;
+    power_.tick(dt);
     showFill();
 }
 
 void CBilliardLevel::CheckStop(float) {
     // A ball still shrinking into its pocket is not at rest: the game must not wait for a shot after it.
-    if (m_nSinking > 0) return;
-    if (!m_rest.check(tablePoint(m_pCueBall), ballPositions())) return;
-    for (eng::Sprite* b : m_vBalls) b->getPhysicsBody()->setVelocity({});
-    m_pCueBall->getPhysicsBody()->setVelocity({});
+    if (sinking_ > 0) return;
+    if (!rest_.check(tablePoint(cueBall_), ballPositions())) return;
+    for (eng::Sprite* b : balls_) b->getPhysicsBody()->setVelocity({});
+    cueBall_->getPhysicsBody()->setVelocity({});
     unschedule(kCheckStopKey);
     if (isGameOver()) return; // the clock ran out while the balls rolled
-    if (m_vBalls.empty()) {
+    if (balls_.empty()) {
         endGame(EndReason::BallsPotted);
         return;
     }
@@ -356,12 +356,12 @@ void CBilliardLevel::CheckStop(float) {
 }
 
 void CBilliardLevel::backToAiming() {
-    m_pCue->setPosition(m_pCueBall->getPosition());
-    m_pCue->setVisible(true);
-    m_bMoving = false;
+    cue_->setPosition(cueBall_->getPosition());
+    cue_->setVisible(true);
+    moving_ = false;
     TaiQiuDrawLine();
-    m_pShoot->setEnabled(true);
-    m_pShoot->setColor(kShootOnTint);
+    shoot_->setEnabled(true);
+    shoot_->setColor(kShootOnTint);
 }
 
 bool CBilliardLevel::onContactBegin(eng::PhysicsContact& contact) {
@@ -378,7 +378,7 @@ void CBilliardLevel::pot(eng::Sprite* ball, eng::Node* pocket) {
     body->setVelocity({});
     body->removeAllShapes(); // in the hole it touches nothing, and is never potted twice
     ball->setName(kSinkingName);
-    ++m_nSinking;
+    ++sinking_;
     ball->runAction(eng::Sequence::create(eng::MoveTo::create(kSinkMoveSeconds, pocket->getPosition()),
                                           eng::ScaleTo::create(kSinkShrinkSeconds, 0.05f),
                                           eng::CallFunc::create([this, ball] { ballSunk(ball); }),
@@ -387,17 +387,17 @@ void CBilliardLevel::pot(eng::Sprite* ball, eng::Node* pocket) {
 }
 
 void CBilliardLevel::ballSunk(eng::Sprite* ball) {
-    auto it = std::find(m_vBalls.begin(), m_vBalls.end(), ball);
-    if (it != m_vBalls.end()) {
-        m_rest.remove(static_cast<int>(it - m_vBalls.begin()));
-        m_vBalls.erase(it);
+    auto it = std::find(balls_.begin(), balls_.end(), ball);
+    if (it != balls_.end()) {
+        rest_.remove(static_cast<int>(it - balls_.begin()));
+        balls_.erase(it);
     }
-    --m_nSinking;
+    --sinking_;
 }
 
 void CBilliardLevel::gameKey(int keyCode) {
     // Only the release of a press that charged strikes: one made while balls rolled was refused.
-    if (keyCode == static_cast<int>(eng::KeyCode::KEY_SPACE) && m_power.charging()) releaseShoot();
+    if (keyCode == static_cast<int>(eng::KeyCode::KEY_SPACE) && power_.charging()) releaseShoot();
 }
 
 bool CBilliardLevel::applyMove(std::string_view text) {
@@ -409,7 +409,7 @@ bool CBilliardLevel::applyMove(std::string_view text) {
     if (move->kind == BilliardMove::Kind::Shoot && !canAim()) return false;
     if (!aimAt(move->angle)) return false;
     if (move->kind == BilliardMove::Kind::Aim) return true;
-    m_power.setPower(move->power);
+    power_.setPower(move->power);
     showFill();
     return releaseShoot();
 }

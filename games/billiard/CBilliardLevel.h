@@ -65,24 +65,24 @@ public:
     bool releaseShoot();
 
     // The cue turns until the balls roll, also while it strikes; a strike waits for the one under way.
-    bool canTurn() const { return isPlaying() && !m_bMoving; }
-    bool canAim() const { return canTurn() && !m_bStriking; }
-    bool ballsMoving() const { return m_bMoving; }
-    bool striking() const { return m_bStriking; }
-    float cueAngle() const { return m_fAngle; }
-    int wallCode() const { return m_nWallCode; }
-    const billiard::PowerBar& powerBar() const { return m_power; }
-    const billiard::AimLine& aim() const { return m_aim; }
-    const std::vector<eng::Sprite*>& balls() const { return m_vBalls; }
-    const billiard::RestWatch& restWatch() const { return m_rest; }
-    int sinkingBalls() const { return m_nSinking; }
-    eng::Sprite* table() const { return m_pTable; }
-    eng::Sprite* cueBall() const { return m_pCueBall; }
-    eng::Sprite* cue() const { return m_pCue; }
-    eng::DrawNode* aimDrawing() const { return m_pDraw; }
-    eng::LayerColor* bar() const { return m_pBar; }
-    eng::LayerColor* fill() const { return m_pFill; }
-    eng::Button* shootButton() const { return m_pShoot; }
+    bool canTurn() const { return isPlaying() && !moving_; }
+    bool canAim() const { return canTurn() && !striking_; }
+    bool ballsMoving() const { return moving_; }
+    bool striking() const { return striking_; }
+    float cueAngle() const { return angle_; }
+    int wallCode() const { return wallCode_; }
+    const billiard::PowerBar& powerBar() const { return power_; }
+    const billiard::AimLine& aim() const { return aim_; }
+    const std::vector<eng::Sprite*>& balls() const { return balls_; }
+    const billiard::RestWatch& restWatch() const { return rest_; }
+    int sinkingBalls() const { return sinking_; }
+    eng::Sprite* table() const { return table_; }
+    eng::Sprite* cueBall() const { return cueBall_; }
+    eng::Sprite* cue() const { return cue_; }
+    eng::DrawNode* aimDrawing() const { return draw_; }
+    eng::LayerColor* bar() const { return bar_; }
+    eng::LayerColor* fill() const { return fill_; }
+    eng::Button* shootButton() const { return shoot_; }
     static TablePoint tablePoint(const eng::Node* node);
 
 protected:
@@ -108,28 +108,28 @@ private:
     void showFill();
     std::vector<TablePoint> ballPositions() const;
 
-    billiard::PowerBar m_power;         // charging and rising flags, the fill
-    float m_fAngle = 0;                 // cue angle, degrees clockwise from up
-    std::vector<eng::Sprite*> m_vBalls; // balls still on the table, in rack order
-    billiard::RestWatch m_rest;         // their positions and the cue ball's at the last settling check
-    int m_nWallCode = billiard::kWallNone;
-    bool m_bMoving = false;   // a shot was fired and something may still roll
-    bool m_bStriking = false; // the cue's strike animation is under way
-    int m_nSinking = 0;       // potted balls still shrinking into their pockets
-    billiard::AimLine m_aim;
+    billiard::PowerBar power_;        // charging and rising flags, the fill
+    float angle_ = 0;                 // cue angle, degrees clockwise from up
+    std::vector<eng::Sprite*> balls_; // balls still on the table, in rack order
+    billiard::RestWatch rest_;        // their positions and the cue ball's at the last settling check
+    int wallCode_ = billiard::kWallNone;
+    bool moving_ = false;   // a shot was fired and something may still roll
+    bool striking_ = false; // the cue's strike animation is under way
+    int sinking_ = 0;       // potted balls still shrinking into their pockets
+    billiard::AimLine aim_;
     struct AimDrag {
         eng::Vec2 start, last;
         bool dragging = false;
     };
     std::optional<AimDrag> drag_; // the finger on the table
 
-    eng::Sprite* m_pTable = nullptr;
-    eng::Sprite* m_pCueBall = nullptr; // bai_qiu: white ball
-    eng::Sprite* m_pCue = nullptr;     // qiu_gan: cue stick
-    eng::DrawNode* m_pDraw = nullptr;
-    eng::LayerColor* m_pBar = nullptr;  // jindu1: the power bar ("progress")
-    eng::LayerColor* m_pFill = nullptr; // jindu2: its red fill
-    eng::Button* m_pShoot = nullptr;
+    eng::Sprite* table_ = nullptr;
+    eng::Sprite* cueBall_ = nullptr; // bai_qiu: white ball
+    eng::Sprite* cue_ = nullptr;     // qiu_gan: cue stick
+    eng::DrawNode* draw_ = nullptr;
+    eng::LayerColor* bar_ = nullptr;  // jindu1: the power bar ("progress")
+    eng::LayerColor* fill_ = nullptr; // jindu2: its red fill
+    eng::Button* shoot_ = nullptr;
 };
 
 } // namespace tg

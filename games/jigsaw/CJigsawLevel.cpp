@@ -48,11 +48,11 @@ eng::Scene* CJigsawLevel::createScene() { return createLevelScene<CJigsawLevel>(
 
 CJigsawLevel* CJigsawLevel::create() { return eng::createNode<CJigsawLevel>(); }
 
-CJigsawLevel::CJigsawLevel() : CLevelFrame(kGameJigsaw, chosenGridSize()), m_board(chosenGridSize()) {}
+CJigsawLevel::CJigsawLevel() : CLevelFrame(kGameJigsaw, chosenGridSize()), board_(chosenGridSize()) {}
 
 eng::Vec2 CJigsawLevel::positionCentre(int position) const {
-    auto it = m_mapTiles.find(position);
-    return it == m_mapTiles.end() ? eng::Vec2() : eng::Vec2(it->second.x, it->second.y);
+    auto it = tiles_.find(position);
+    return it == tiles_.end() ? eng::Vec2() : eng::Vec2(it->second.x, it->second.y);
 }
 
 bool CJigsawLevel::buildGame() {
@@ -64,32 +64,32 @@ bool CJigsawLevel::buildGame() {
     touch->onTouchBegan = [this](eng::Touch* t, eng::Event*) { return onTouchBegan(t); };
     touch->onTouchMoved = [](eng::Touch*, eng::Event*) {};
     touch->onTouchEnded = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t); };
-    touch->onTouchCancelled = [this](eng::Touch*, eng::Event*) { m_touch.active = false; };
+    touch->onTouchCancelled = [this](eng::Touch*, eng::Event*) { touch_.active = false; };
     addGameListener(std::move(touch));
     return true;
 }
 
 void CJigsawLevel::DrawSplitImg() {
     const float viewW = g_viewSize.width, side = g_designSize.width;
-    const int n = m_board.size();
+    const int n = board_.size();
     const float e = side / n;
 
-    m_pBoard = centredBlock(side, side, {viewW / 2, side / 2});
-    addChild(m_pBoard, 5, "split");
+    splitNode_ = centredBlock(side, side, {viewW / 2, side / 2});
+    addChild(splitNode_, 5, "split");
 
     // A picture that cannot be read (a photo deleted or emptied since it was picked) gives way to the
     // built-in one, and the player is told.
-    m_szPicture = g_imgPath;
-    eng::Texture2D* picture = m_pPicture = loadPuzzlePicture(m_szPicture);
-    if (!picture && m_szPicture != kBuiltInPicture) {
+    picturePath_ = g_imgPath;
+    eng::Texture2D* picture = pictureTexture_ = loadPuzzlePicture(picturePath_);
+    if (!picture && picturePath_ != kBuiltInPicture) {
         ENG_LOGW("jigsaw", "falling back to the built-in picture");
-        m_szPicture = g_imgPath = kBuiltInPicture;
-        picture = m_pPicture = loadPuzzlePicture(m_szPicture);
+        picturePath_ = g_imgPath = kBuiltInPicture;
+        picture = pictureTexture_ = loadPuzzlePicture(picturePath_);
         showNotice(kMissingPictureText);
     }
-    const float W = picture ? picture->getContentSize().width : 0; // the units texture rectangles are in
-    const float H = picture ? picture->getContentSize().height : 0;
-    const float pw = W / n, ph = H / n; // a piece of the picture
+    const float texW = picture ? picture->getContentSize().width : 0; // the units texture rectangles are in
+    const float texH = picture ? picture->getContentSize().height : 0;
+    const float pw = texW / n, ph = texH / n; // a piece of the picture
 
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
@@ -103,16 +103,16 @@ void CJigsawLevel::DrawSplitImg() {
                 sprite->setScale(e / pw, e / ph);
             else
                 sprite->setContentSize({e, e}); // nothing to show, but still a tile to tap
-            m_pBoard->addChild(sprite, 1, k);
-            m_mapTiles[k] = {centre.x, centre.y, sprite};
+            splitNode_->addChild(sprite, 1, k);
+            tiles_[k] = {centre.x, centre.y, sprite};
         }
-    m_mapTiles[m_board.hiddenTile()].sprite->setVisible(false);
+    tiles_[board_.hiddenTile()].sprite->setVisible(false);
 
     if (std::optional<JigsawBoard> preset = presetBoard(); preset && preset->size() == n)
-        m_board = *preset;
+        board_ = *preset;
     else
-        m_board.shuffle([this] { return InitRandPos(); });
-    for (auto& [k, info] : m_mapTiles) info.sprite->setPosition(positionCentre(m_board.positionOf(k)));
+        board_.shuffle([this] { return InitRandPos(); });
+    for (auto& [k, info] : tiles_) info.sprite->setPosition(positionCentre(board_.positionOf(k)));
 
     auto* lines = eng::DrawNode::create();
     lines->setLineWidth(kGridLineWidth);
@@ -123,22 +123,22 @@ void CJigsawLevel::DrawSplitImg() {
     lines->drawLine({1, 0}, {1, side}, black);
     lines->drawLine({side - 1, 0}, {side - 1, side}, black);
     for (int i = 1; i < n; ++i) lines->drawLine({i * e, side}, {i * e, 0}, black);
-    m_pBoard->addChild(lines, 10, "draw");
+    splitNode_->addChild(lines, 10, "draw");
 }
 
 bool CJigsawLevel::InitRandPos() {
-    const int count = static_cast<int>(m_board.shuffleCandidates().size());
+    const int count = static_cast<int>(board_.shuffleCandidates().size());
     if (count == 0) return false;
-    return m_board.shuffleMove(eng::Random::shared().uniformInt(0, count - 1));
+    return board_.shuffleMove(eng::Random::shared().uniformInt(0, count - 1));
 }
 
 void CJigsawLevel::DrawPreviewImg() {
     const float viewW = g_viewSize.width, viewH = g_viewSize.height, side = g_designSize.width;
-    const float S = panelHeight();
-    const float d = std::max(0.0f, std::min(side, viewH - S - side - kPreviewGap));
-    const eng::Vec2 centre(viewW / 2, viewH - S - d / 2);
+    const float panelH = panelHeight();
+    const float d = std::max(0.0f, std::min(side, viewH - panelH - side - kPreviewGap));
+    const eng::Vec2 centre(viewW / 2, viewH - panelH - d / 2);
     auto* preview = eng::Sprite::create();
-    if (m_pPicture) preview->setTexture(m_pPicture); // read once, by the cut
+    if (pictureTexture_) preview->setTexture(pictureTexture_); // read once, by the cut
     preview->setPosition(centre);
     const eng::Size s = preview->getContentSize();
     if (s.width > 0 && s.height > 0) preview->setScale(d / s.width, d / s.height);
@@ -164,14 +164,14 @@ void CJigsawLevel::showNotice(const std::string& text) {
                                             eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
 }
 
-bool CJigsawLevel::CheckSplitImgOk() const { return m_board.isSolved(); }
+bool CJigsawLevel::CheckSplitImgOk() const { return board_.isSolved(); }
 
 void CJigsawLevel::animateSlide(int tile) {
-    eng::Sprite* sprite = m_mapTiles[tile].sprite;
+    eng::Sprite* sprite = tiles_[tile].sprite;
     sprite->stopAllActions();
-    sprite->runAction(eng::MoveTo::create(kSlideSeconds, positionCentre(m_board.positionOf(tile))));
+    sprite->runAction(eng::MoveTo::create(kSlideSeconds, positionCentre(board_.positionOf(tile))));
     // The hidden tile keeps to the gap, so it grows in at the right place at the end.
-    m_mapTiles[m_board.hiddenTile()].sprite->setPosition(positionCentre(m_board.gap()));
+    tiles_[board_.hiddenTile()].sprite->setPosition(positionCentre(board_.gap()));
 }
 
 void CJigsawLevel::afterSlide() {
@@ -179,8 +179,8 @@ void CJigsawLevel::afterSlide() {
 }
 
 bool CJigsawLevel::slide(JigsawBoard::eMoveDirect d) {
-    if (!isPlaying() || m_bCompleting) return false;
-    const int tile = m_board.slide(d);
+    if (!isPlaying() || completing_) return false;
+    const int tile = board_.slide(d);
     if (tile == JigsawBoard::kNoTile) return false;
     animateSlide(tile);
     afterSlide();
@@ -194,19 +194,19 @@ bool CJigsawLevel::MoveSplitImg(JigsawBoard::eMoveDirect d) {
 
 bool CJigsawLevel::MoveSplitImgPos(int position, int tile) {
     PlaySoundAndMusic(kSoundClick);
-    if (!isPlaying() || m_bCompleting) return false;
-    if (position < 1 || position > m_board.cellCount() || m_board.tileAt(position) != tile) return false;
-    if (m_board.slideFrom(position) == JigsawBoard::kNoTile) return false;
+    if (!isPlaying() || completing_) return false;
+    if (position < 1 || position > board_.cellCount() || board_.tileAt(position) != tile) return false;
+    if (board_.slideFrom(position) == JigsawBoard::kNoTile) return false;
     animateSlide(tile);
     afterSlide();
     return true;
 }
 
 void CJigsawLevel::GameOver() {
-    if (m_bCompleting) return;
-    m_bCompleting = true;
-    m_touch.active = false;
-    eng::Sprite* last = m_mapTiles[m_board.hiddenTile()].sprite;
+    if (completing_) return;
+    completing_ = true;
+    touch_.active = false;
+    eng::Sprite* last = tiles_[board_.hiddenTile()].sprite;
     const float sx = last->getScaleX(), sy = last->getScaleY();
     last->setScale(0);
     last->setVisible(true);
@@ -234,25 +234,25 @@ void CJigsawLevel::finishSequence() {
 }
 
 bool CJigsawLevel::onTouchBegan(eng::Touch* touch) {
-    if (!isPlaying() || m_bCompleting) return false;
-    m_touch = {convertTouchToNodeSpace(touch), true};
+    if (!isPlaying() || completing_) return false;
+    touch_ = {convertTouchToNodeSpace(touch), true};
     return true;
 }
 
 void CJigsawLevel::onTouchEnded(eng::Touch* touch) {
-    if (!m_touch.active) return;
-    m_touch.active = false;
-    if (!isPlaying() || m_bCompleting) return;
+    if (!touch_.active) return;
+    touch_.active = false;
+    if (!isPlaying() || completing_) return;
     const eng::Vec2 end = convertTouchToNodeSpace(touch);
-    const JigsawGesture g = readGesture(end.x - m_touch.start.x, end.y - m_touch.start.y);
+    const JigsawGesture g = readGesture(end.x - touch_.start.x, end.y - touch_.start.y);
     if (!g.tap) {
         MoveSplitImg(g.direction);
         return;
     }
-    const eng::Vec2 p = m_pBoard->convertToNodeSpace(convertToWorldSpace(end));
-    for (auto& [k, info] : m_mapTiles) {
+    const eng::Vec2 p = splitNode_->convertToNodeSpace(convertToWorldSpace(end));
+    for (auto& [k, info] : tiles_) {
         if (!info.sprite->isVisible() || !info.sprite->getBoundingBox().containsPoint(p)) continue;
-        MoveSplitImgPos(m_board.positionOf(k), k);
+        MoveSplitImgPos(board_.positionOf(k), k);
         return;
     }
 }
@@ -274,9 +274,9 @@ bool CJigsawLevel::applyMove(std::string_view text) {
         return false;
     }
     if (!move->tap) return MoveSplitImg(move->direction);
-    if (move->position > m_board.cellCount()) return false;
-    const int tile = m_board.tileAt(move->position);
-    if (tile == m_board.hiddenTile()) return false;
+    if (move->position > board_.cellCount()) return false;
+    const int tile = board_.tileAt(move->position);
+    if (tile == board_.hiddenTile()) return false;
     return MoveSplitImgPos(move->position, tile);
 }
 

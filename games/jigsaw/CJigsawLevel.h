@@ -65,15 +65,15 @@ public:
     bool CheckSplitImgOk() const;
     void GameOver(); // the end sequence once the picture is whole
 
-    const JigsawBoard& board() const { return m_board; }
-    const std::map<int, tagJigsawInfo>& tiles() const { return m_mapTiles; }
+    const JigsawBoard& board() const { return board_; }
+    const std::map<int, tagJigsawInfo>& tiles() const { return tiles_; }
     // Centre of a position on the board (board space).
     eng::Vec2 positionCentre(int position) const;
-    int gridSize() const { return m_board.size(); }
+    int gridSize() const { return board_.size(); }
     // The picture the tiles were cut from (the built-in one when the chosen one could not be read).
-    const std::string& pictureUsed() const { return m_szPicture; }
+    const std::string& pictureUsed() const { return picturePath_; }
     // From the solving slide until the result dialog.
-    bool isCompleting() const { return m_bCompleting; }
+    bool isCompleting() const { return completing_; }
 
 protected:
     // The deal to start from instead of a shuffle; tests start from chosen boards.
@@ -93,13 +93,13 @@ private:
     void onTouchEnded(eng::Touch* touch);
     void showNotice(const std::string& text);
 
-    JigsawBoard m_board;
-    std::map<int, tagJigsawInfo> m_mapTiles; // tile k -> its record
-    eng::LayerColor* m_pBoard = nullptr;     // "split"
-    JigsawTouch m_touch;
-    std::string m_szPicture;
-    eng::Texture2D* m_pPicture = nullptr; // cached by the texture cache under m_szPicture
-    bool m_bCompleting = false;
+    JigsawBoard board_;
+    std::map<int, tagJigsawInfo> tiles_;   // tile k -> its record
+    eng::LayerColor* splitNode_ = nullptr; // "split"
+    JigsawTouch touch_;
+    std::string picturePath_;
+    eng::Texture2D* pictureTexture_ = nullptr; // cached by the texture cache under picturePath_
+    bool completing_ = false;
 };
 
 } // namespace tg

@@ -46,7 +46,7 @@ bool CJigsawLevel_0::init() {
     if (!Layer::init()) return false;
     const float viewW = g_viewSize.width, viewH = g_viewSize.height;
     const float x0 = g_vStart.x;
-    const float E = g_designSize.width - kPictureMargin;
+    const float pictureSide = g_designSize.width - kPictureMargin;
 
     addStretchedBackground(this, "my/bg/bg.jpg", {viewW / 2, viewH / 2}, 1);
 
@@ -94,20 +94,20 @@ bool CJigsawLevel_0::init() {
     };
     auto touches = eng::EventListenerTouchOneByOne::create();
     touches->onTouchBegan = [this, rowAt](eng::Touch* t, eng::Event*) {
-        m_nRowDown = rowAt(convertTouchToNodeSpace(t));
-        return m_nRowDown >= 0;
+        rowDown_ = rowAt(convertTouchToNodeSpace(t));
+        return rowDown_ >= 0;
     };
     touches->onTouchEnded = [this, rowAt](eng::Touch* t, eng::Event*) {
         auto* sizes = getChildByName<eng::RadioButtonGroup>("group");
-        if (sizes && rowAt(convertTouchToNodeSpace(t)) == m_nRowDown) sizes->setSelectedButton(m_nRowDown);
+        if (sizes && rowAt(convertTouchToNodeSpace(t)) == rowDown_) sizes->setSelectedButton(rowDown_);
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         std::move(touches), this);
 
     CJigsawLevel::g_imgPath = kBuiltInPicture;
 
-    const eng::Vec2 pc(viewW / 2, viewH - 280 - E / 2);
-    auto* frame = eng::LayerColor::create({0, 0, 0, 255}, E + 4, E + 4);
+    const eng::Vec2 pc(viewW / 2, viewH - 280 - pictureSide / 2);
+    auto* frame = eng::LayerColor::create({0, 0, 0, 255}, pictureSide + 4, pictureSide + 4);
     frame->setIgnoreAnchorPointForPosition(false);
     frame->setAnchorPoint({0.5f, 0.5f});
     frame->setPosition(pc);
@@ -117,10 +117,10 @@ bool CJigsawLevel_0::init() {
     if (eng::Texture2D* picture = loadPuzzlePicture(CJigsawLevel::g_imgPath)) image->setTexture(picture);
     image->setPosition(pc);
     const eng::Size is = image->getContentSize();
-    if (is.width > 0 && is.height > 0) image->setScale(E / is.width, E / is.height);
+    if (is.width > 0 && is.height > 0) image->setScale(pictureSide / is.width, pictureSide / is.height);
     addChild(image, 1, "image");
 
-    const float B = (E - 10) / 2;
+    const float buttonW = (pictureSide - 10) / 2;
     struct ButtonRow {
         const char* name;
         const char* title;
@@ -128,8 +128,8 @@ bool CJigsawLevel_0::init() {
         eng::Vec2 centre;
     };
     const ButtonRow rows[] = {
-        {"photos", "Photos", true, {pc.x - E / 2 + B / 2, pc.y - E / 2 - 35}},
-        {"camera", "Camera", true, {pc.x + E / 2 - B / 2, pc.y - E / 2 - 35}},
+        {"photos", "Photos", true, {pc.x - pictureSide / 2 + buttonW / 2, pc.y - pictureSide / 2 - 35}},
+        {"camera", "Camera", true, {pc.x + pictureSide / 2 - buttonW / 2, pc.y - pictureSide / 2 - 35}},
         {"start", "Start", false, {pc.x, 0}},
     };
     for (const ButtonRow& row : rows) {
@@ -142,7 +142,7 @@ bool CJigsawLevel_0::init() {
         button->setSwallowTouches(false);
         if (row.stretched) {
             button->setScale9Enabled(true);
-            button->setContentSize({B, B / 3});
+            button->setContentSize({buttonW, buttonW / 3});
         }
         eng::Vec2 centre = row.centre;
         if (!row.stretched) centre.y = button->getContentSize().height / 2 + 10;
@@ -204,9 +204,10 @@ void CJigsawLevel_0::onImagePicked(const std::string& path) {
     auto* image = eng::Sprite::createWithTexture(picture);
     const eng::Size now = image->getContentSize();
     image->setPosition(at);
-    // The same square as before; E when the old picture had no size.
-    const float E = g_designSize.width - kPictureMargin;
-    const float w = was.width > 0 ? sx * was.width : E, h = was.height > 0 ? sy * was.height : E;
+    // The same square as before; pictureSide when the old picture had no size.
+    const float pictureSide = g_designSize.width - kPictureMargin;
+    const float w = was.width > 0 ? sx * was.width : pictureSide,
+                h = was.height > 0 ? sy * was.height : pictureSide;
     if (now.width > 0 && now.height > 0) image->setScale(w / now.width, h / now.height);
     parent->addChild(image, 1, "image");
     CJigsawLevel::g_imgPath = path;
@@ -219,9 +220,9 @@ void CJigsawLevel_0::onKeyReleased(int keyCode) {
 }
 
 void CJigsawLevel_0::update(float dt) {
-    m_fAdTime += dt;
-    if (m_fAdTime >= kAdCheckSeconds) {
-        m_fAdTime = 0;
+    adTime_ += dt;
+    if (adTime_ >= kAdCheckSeconds) {
+        adTime_ = 0;
         AdmobHelper::checkLoad();
     }
 }

@@ -32,8 +32,8 @@ public:
     void update(float dt) override;
 
 private:
-    float m_fAdTime = 0; // since the last advertisement check
-    int m_nRowDown = -1; // the size row a touch began on
+    float adTime_ = 0; // since the last advertisement check
+    int rowDown_ = -1; // the size row a touch began on
 };
 
 } // namespace tg

@@ -98,11 +98,11 @@ CLinkLevel* CLinkLevel::create() { return eng::createNode<CLinkLevel>(); }
 CLinkLevel::CLinkLevel() : CLevelFrame(kGameLink) {}
 
 eng::Vec2 CLinkLevel::cellPoint(int cell) const {
-    return m_vOrigin + eng::Vec2(LinkModel::centreX(cell), LinkModel::centreY(cell));
+    return origin_ + eng::Vec2(LinkModel::centreX(cell), LinkModel::centreY(cell));
 }
 
 bool CLinkLevel::buildGame() {
-    m_bursts.emplace(this, kBurstZ);
+    bursts_.emplace(this, kBurstZ);
     InitPPGame();
     CreateKuang();
 
@@ -115,16 +115,16 @@ bool CLinkLevel::buildGame() {
 
 eng::Sprite* CLinkLevel::makeTile(int cell, int kind) {
     const int picture = kind % (LinkModel::kKindCount / 2);
-    auto* tile = m_pAtlas ? eng::Sprite::createWithTexture(m_pAtlas, m_vTileRects[picture])
-                          : eng::Sprite::create(m_vImages[picture]);
-    tile->setPosition(m_mapBoard[cell].x, 0); // flies in from the board's middle line
+    auto* tile = atlas_ ? eng::Sprite::createWithTexture(atlas_, tileRects_[picture])
+                        : eng::Sprite::create(images_[picture]);
+    tile->setPosition(cells_[cell].x, 0); // flies in from the board's middle line
     if (kind >= LinkModel::kKindCount / 2) {
         // The grey twins share one program, so they draw together.
-        if (m_pGrayProgram) {
-            tile->setGLProgram(m_pGrayProgram);
+        if (grayProgram_) {
+            tile->setGLProgram(grayProgram_);
         } else {
             Normal2Gray(tile);
-            m_pGrayProgram = tile->getGLProgram();
+            grayProgram_ = tile->getGLProgram();
         }
     }
     return tile;
@@ -135,50 +135,50 @@ void CLinkLevel::InitPPGame() {
 
     auto* stencil = eng::LayerColor::create({0, 0, 0, 128}, kWindowWidth, kWindowHeight);
     stencil->setPosition(-kWindowWidth / 2, -kWindowHeight / 2);
-    m_pClip = eng::ClippingNode::create(stencil);
-    m_pClip->setAnchorPoint({0.5f, 0.5f});
-    m_pClip->setPosition(viewW * 0.5f, (viewH - panelHeight()) * 0.5f);
-    m_pClip->setInverted(false);
-    m_pClip->setAlphaThreshold(1);
-    m_vOrigin = m_pClip->getPosition();
+    clip_ = eng::ClippingNode::create(stencil);
+    clip_->setAnchorPoint({0.5f, 0.5f});
+    clip_->setPosition(viewW * 0.5f, (viewH - panelHeight()) * 0.5f);
+    clip_->setInverted(false);
+    clip_->setAlphaThreshold(1);
+    origin_ = clip_->getPosition();
     // The link line shares the board's space but is not clipped, so a link around the board shows on the
     // ring as well; it lies under the window's tiles and squares.
-    m_pLineNode = eng::Node::create();
-    m_pLineNode->setPosition(m_vOrigin);
-    addChild(m_pLineNode, 1, "line");
-    addChild(m_pClip, 1, "cai_jian");
-    m_cursor.attach(this, {LinkModel::kCellSize, LinkModel::kCellSize}, kBurstZ + 1);
-    m_cursor.show(cellPoint(cursorCell()));
+    lineNode_ = eng::Node::create();
+    lineNode_->setPosition(origin_);
+    addChild(lineNode_, 1, "line");
+    addChild(clip_, 1, "cai_jian");
+    cursor_.attach(this, {LinkModel::kCellSize, LinkModel::kCellSize}, kBurstZ + 1);
+    cursor_.show(cellPoint(cursorCell()));
 
     for (int k = 0; k < LinkModel::kKindCount; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "my/bubble/1/%d.png", k % 10 + 1);
-        m_vImages.emplace_back(name);
+        images_.emplace_back(name);
     }
-    m_pAtlas = tileAtlas({m_vImages.begin(), m_vImages.begin() + LinkModel::kKindCount / 2}, m_vTileRects);
+    atlas_ = tileAtlas({images_.begin(), images_.begin() + LinkModel::kKindCount / 2}, tileRects_);
     for (int n = 1; n <= LinkModel::kCellCount; ++n)
-        m_mapBoard[n] = {nullptr, LinkModel::centreX(n), LinkModel::centreY(n)};
+        cells_[n] = {nullptr, LinkModel::centreX(n), LinkModel::centreY(n)};
 
     if (std::optional<LinkModel> preset = presetBoard())
-        m_model = *preset;
+        model_ = *preset;
     else
-        m_model.deal(pickBelow);
+        model_.deal(pickBelow);
 
     // Tiles join the clipping node kind by kind, so the pictures of one kind draw together.
     std::vector<int> cells;
     for (int n : LinkModel::playableCells())
-        if (m_model.hasTile(n)) cells.push_back(n);
+        if (model_.hasTile(n)) cells.push_back(n);
     std::stable_sort(cells.begin(), cells.end(),
-                     [this](int a, int b) { return m_model.kind(a) < m_model.kind(b); });
+                     [this](int a, int b) { return model_.kind(a) < model_.kind(b); });
     eng::AnimationGroup arrival([this] { CheckLinkDie(); });
     for (int n : cells) {
-        tagPPInfo& info = m_mapBoard[n];
-        info.tile = makeTile(n, m_model.kind(n));
+        tagPPInfo& info = cells_[n];
+        info.tile = makeTile(n, model_.kind(n));
         // Named by kind, so a script can tell the tiles apart.
-        m_pClip->addChild(info.tile, kTileZ, "tile" + std::to_string(m_model.kind(n)));
+        clip_->addChild(info.tile, kTileZ, "tile" + std::to_string(model_.kind(n)));
     }
     for (int n = 1; n <= LinkModel::kCellCount; ++n) {
-        tagPPInfo& info = m_mapBoard[n];
+        tagPPInfo& info = cells_[n];
         if (!info.tile) continue;
         eng::Action* fly = arrival.run(
             info.tile, eng::EaseBounceOut::create(eng::MoveTo::create(kFlyInSeconds, {info.x, info.y})));
@@ -186,15 +186,15 @@ void CLinkLevel::InitPPGame() {
     }
     arrival.runIfEmpty();
 
-    m_pFrame = eng::Sprite::create(kFramePicture);
-    m_pFrame->setVisible(false);
-    m_pClip->addChild(m_pFrame, kFrameZ, "draw");
+    frame_ = eng::Sprite::create(kFramePicture);
+    frame_->setVisible(false);
+    clip_->addChild(frame_, kFrameZ, "draw");
 
     for (int i = 0; i < kFirstLineSegments; ++i) {
         auto* segment = eng::Sprite::create(kLinePicture);
         segment->setVisible(false);
-        m_pLineNode->addChild(segment, kLineZ);
-        m_vLine.push_back(segment);
+        lineNode_->addChild(segment, kLineZ);
+        lineSegments_.push_back(segment);
     }
 }
 
@@ -207,30 +207,30 @@ void CLinkLevel::CreateKuang() {
         const eng::Vec2 centre = first + eng::Vec2(LinkModel::kCellSize * static_cast<float>(i % 7),
                                                    LinkModel::kCellSize * static_cast<float>(i / 7));
         square->setPosition(centre.x - kHalfCell, centre.y - kHalfCell);
-        m_pClip->addChild(square);
+        clip_->addChild(square);
     }
 }
 
 void CLinkLevel::tapAt(const eng::Vec2& point) {
     if (!isPlaying()) return;
-    tapCell(LinkModel::tapCell(point.x - m_vOrigin.x, point.y - m_vOrigin.y));
+    tapCell(LinkModel::tapCell(point.x - origin_.x, point.y - origin_.y));
 }
 
 TapOutcome CLinkLevel::tapCell(int cell) {
     if (!isPlaying()) return TapOutcome::Ignored;
-    const TapResult result = tapLink(m_model, m_input, cell);
+    const TapResult result = tapLink(model_, input_, cell);
     if (result.outcome == TapOutcome::Ignored) return result.outcome;
     PlaySoundAndMusic(kSoundClick);
     switch (result.outcome) {
     case TapOutcome::Selected:
-        m_pFrame->setPosition(m_mapBoard[cell].x, m_mapBoard[cell].y);
-        m_pFrame->setVisible(true);
+        frame_->setPosition(cells_[cell].x, cells_[cell].y);
+        frame_->setVisible(true);
         break;
     case TapOutcome::Linked:
         PlaySoundAndMusic(kSoundHit);
-        m_pFrame->setVisible(false);
+        frame_->setVisible(false);
         removeLinked(result.line);
-        if (m_model.tileCount() > 0)
+        if (model_.tileCount() > 0)
             CheckLinkDie();
         else
             endGame(EndReason::PairsLinked);
@@ -242,17 +242,17 @@ TapOutcome CLinkLevel::tapCell(int cell) {
 
 void CLinkLevel::removeLinked(const std::vector<int>& line) {
     MyDrawLine(line);
-    const int link = ++m_nLinks;
+    const int link = ++links_;
     std::vector<eng::Sprite*> gone;
     for (int cell : {line.front(), line.back()}) {
-        tagPPInfo& info = m_mapBoard[cell];
+        tagPPInfo& info = cells_[cell];
         if (!info.tile) continue;
         gone.push_back(info.tile);
         ShowLizi(info.tile->getPosition());
         info.tile = nullptr;
     }
     eng::AnimationGroup removal([this, link, gone] {
-        if (link == m_nLinks) MyDrawLine({});
+        if (link == links_) MyDrawLine({});
         for (eng::Sprite* tile : gone) tile->removeFromParent();
     });
     for (eng::Sprite* tile : gone) removal.run(tile, eng::ScaleTo::create(kRemoveSeconds, 0));
@@ -260,41 +260,41 @@ void CLinkLevel::removeLinked(const std::vector<int>& line) {
 }
 
 void CLinkLevel::CheckLinkDie() {
-    m_bChecked = true;
-    for (int round = 0; m_model.tileCount() > 0 && !m_model.firstLinkablePair(); ++round) {
+    checked_ = true;
+    for (int round = 0; model_.tileCount() > 0 && !model_.firstLinkablePair(); ++round) {
         if (round == kMaxSpreadsInARow) {
             ENG_LOGE(kLogTag, "no pair links after %d spreads; some kind has an odd number of tiles", round);
             return;
         }
         std::map<int, eng::Sprite*> moved;
-        for (const auto& [from, to] : m_model.spread(pickBelow)) {
-            moved[to] = m_mapBoard[from].tile;
-            m_mapBoard[from].tile = nullptr;
+        for (const auto& [from, to] : model_.spread(pickBelow)) {
+            moved[to] = cells_[from].tile;
+            cells_[from].tile = nullptr;
         }
         for (auto& [cell, tile] : moved) {
-            tagPPInfo& info = m_mapBoard[cell];
+            tagPPInfo& info = cells_[cell];
             info.tile = tile;
             tile->stopAllActionsByTag(kMoveTag); // a tile still flying in goes to its new cell instead
             tile->runAction(eng::MoveTo::create(kSpreadSeconds, {info.x, info.y}))->setTag(kMoveTag);
         }
-        m_input.selected = LinkModel::kNoCell;
-        m_pFrame->setVisible(false);
-        ++m_nSpreads;
+        input_.selected = LinkModel::kNoCell;
+        frame_->setVisible(false);
+        ++spreads_;
     }
 }
 
 void CLinkLevel::MyDrawLine(const std::vector<int>& path) {
     const size_t steps = path.empty() ? 0 : path.size() - 1;
-    while (m_vLine.size() < steps) {
+    while (lineSegments_.size() < steps) {
         auto* segment = eng::Sprite::create(kLinePicture);
         segment->setVisible(false);
-        m_pLineNode->addChild(segment, kLineZ);
-        m_vLine.push_back(segment);
+        lineNode_->addChild(segment, kLineZ);
+        lineSegments_.push_back(segment);
     }
     for (size_t k = 1; k <= steps; ++k) {
-        eng::Sprite* segment = m_vLine[k - 1];
-        const tagPPInfo& a = m_mapBoard[path[k - 1]];
-        const tagPPInfo& b = m_mapBoard[path[k]];
+        eng::Sprite* segment = lineSegments_[k - 1];
+        const tagPPInfo& a = cells_[path[k - 1]];
+        const tagPPInfo& b = cells_[path[k]];
         // The picture's rounded ends would leave a notch at every joint (and it is a little shorter than
         // the pitch): stretched by its width, neighbouring segments overlap into one unbroken line.
         const eng::Size picture = segment->getContentSize();
@@ -309,17 +309,17 @@ void CLinkLevel::MyDrawLine(const std::vector<int>& path) {
         segment->setVisible(true);
     }
     // Segments of an earlier, longer line go too.
-    for (size_t k = steps; k < m_vLine.size(); ++k) m_vLine[k]->setVisible(false);
+    for (size_t k = steps; k < lineSegments_.size(); ++k) lineSegments_[k]->setVisible(false);
 }
 
-void CLinkLevel::ShowLizi(const eng::Vec2& point) { m_bursts->burstAt(ConvPt(point) + m_vOrigin); }
+void CLinkLevel::ShowLizi(const eng::Vec2& point) { bursts_->burstAt(ConvPt(point) + origin_); }
 
 void CLinkLevel::gameKey(int keyCode) {
     const auto key = static_cast<eng::KeyCode>(keyCode);
     if (key == eng::KeyCode::KEY_ENTER || key == eng::KeyCode::KEY_SPACE)
         applyMove("tap " + std::to_string(cursorCell()));
-    else if (m_cursor.move(key))
-        m_cursor.show(cellPoint(cursorCell()));
+    else if (cursor_.move(key))
+        cursor_.show(cellPoint(cursorCell()));
 }
 
 bool CLinkLevel::applyMove(std::string_view move) {

@@ -69,23 +69,23 @@ public:
     // A tap on a cell; what it did.
     TapOutcome tapCell(int cell);
 
-    const LinkModel& model() const { return m_model; }
-    const LinkInput& input() const { return m_input; }
-    const std::map<int, tagPPInfo>& board() const { return m_mapBoard; }
-    eng::Vec2 boardOrigin() const { return m_vOrigin; }
+    const LinkModel& model() const { return model_; }
+    const LinkInput& input() const { return input_; }
+    const std::map<int, tagPPInfo>& board() const { return cells_; }
+    eng::Vec2 boardOrigin() const { return origin_; }
     // A cell's centre in the layer's space.
     eng::Vec2 cellPoint(int cell) const;
-    eng::ClippingNode* clip() const { return m_pClip; }
-    eng::Node* lineNode() const { return m_pLineNode; }
-    eng::Sprite* selectionFrame() const { return m_pFrame; }
-    const std::vector<eng::Sprite*>& linePool() const { return m_vLine; }
+    eng::ClippingNode* clip() const { return clip_; }
+    eng::Node* lineNode() const { return lineNode_; }
+    eng::Sprite* selectionFrame() const { return frame_; }
+    const std::vector<eng::Sprite*>& linePool() const { return lineSegments_; }
     // The picture of a kind, and where it lies in the tiles' shared texture.
-    const std::string& tilePicture(int kind) const { return m_vImages[kind]; }
-    eng::Rect tileRect(int kind) const { return m_vTileRects[kind % (LinkModel::kKindCount / 2)]; }
-    size_t burstCount() const { return m_bursts ? m_bursts->size() : 0; }
-    int spreadCount() const { return m_nSpreads; }
+    const std::string& tilePicture(int kind) const { return images_[kind]; }
+    eng::Rect tileRect(int kind) const { return tileRects_[kind % (LinkModel::kKindCount / 2)]; }
+    size_t burstCount() const { return bursts_ ? bursts_->size() : 0; }
+    int spreadCount() const { return spreads_; }
     // Whether the board has been checked for a linkable pair since it was dealt.
-    bool boardChecked() const { return m_bChecked; }
+    bool boardChecked() const { return checked_; }
 
 protected:
     // The board the game starts with; nothing deals 28 random pairs. Tests start from other boards.
@@ -98,27 +98,27 @@ protected:
 
 private:
     eng::Sprite* makeTile(int cell, int kind);
-    int cursorCell() const { return LinkModel::cellAt(m_cursor.column() + 1, m_cursor.row() + 1); }
+    int cursorCell() const { return LinkModel::cellAt(cursor_.column() + 1, cursor_.row() + 1); }
     void removeLinked(const std::vector<int>& line);
 
-    LinkModel m_model;
-    LinkInput m_input;
-    std::map<int, tagPPInfo> m_mapBoard;   // every cell of the grid
-    std::vector<std::string> m_vImages;    // entry k: the picture of kind k
-    eng::Texture2D* m_pAtlas = nullptr;    // the ten pictures in one texture
-    std::vector<eng::Rect> m_vTileRects;   // entry k: picture k in the atlas
-    std::vector<eng::Sprite*> m_vLine;     // segments of the link line, children of the clipping node
-    std::optional<StarBurstPool> m_bursts; // on the layer
-    eng::ClippingNode* m_pClip = nullptr;  // "cai_jian" (clip)
-    eng::Node* m_pLineNode = nullptr;      // holds the line segments, at the board's origin
-    eng::Sprite* m_pFrame = nullptr;       // the selection frame "draw"
-    eng::Vec2 m_vOrigin;                   // the clipping node's position in the layer
-    std::shared_ptr<eng::GLProgram> m_pGrayProgram; // of the grey twins
-    int m_nLinks = 0; // links made; a removal hides the line only if it is the latest
-    int m_nSpreads = 0;
-    bool m_bChecked = false;
+    LinkModel model_;
+    LinkInput input_;
+    std::map<int, tagPPInfo> cells_;              // every cell of the grid
+    std::vector<std::string> images_;             // entry k: the picture of kind k
+    eng::Texture2D* atlas_ = nullptr;             // the ten pictures in one texture
+    std::vector<eng::Rect> tileRects_;            // entry k: picture k in the atlas
+    std::vector<eng::Sprite*> lineSegments_;      // segments of the link line, children of the clipping node
+    std::optional<StarBurstPool> bursts_;         // on the layer
+    eng::ClippingNode* clip_ = nullptr;           // "cai_jian" (clip)
+    eng::Node* lineNode_ = nullptr;               // holds the line segments, at the board's origin
+    eng::Sprite* frame_ = nullptr;                // the selection frame "draw"
+    eng::Vec2 origin_;                            // the clipping node's position in the layer
+    std::shared_ptr<eng::GLProgram> grayProgram_; // of the grey twins
+    int links_ = 0; // links made; a removal hides the line only if it is the latest
+    int spreads_ = 0;
+    bool checked_ = false;
     // Keyboard play over the playable cells: Enter or Space taps the cursor's cell.
-    BoardCursor m_cursor{LinkModel::kPlayColumns, LinkModel::kPlayRows, 0, 0};
+    BoardCursor cursor_{LinkModel::kPlayColumns, LinkModel::kPlayRows, 0, 0};
 };
 
 } // namespace tg

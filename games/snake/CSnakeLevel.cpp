@@ -38,13 +38,13 @@ CSnakeLevel::CSnakeLevel() : CLevelFrame(kGameSnake) {}
 std::unique_ptr<SnakeModel> CSnakeLevel::makeModel() const { return std::make_unique<SnakeModel>(); }
 
 eng::Vec2 CSnakeLevel::cellPosition(int cell) const {
-    auto it = m_mapPos.find(cell);
-    return it == m_mapPos.end() ? eng::Vec2() : it->second;
+    auto it = cellCentres_.find(cell);
+    return it == cellCentres_.end() ? eng::Vec2() : it->second;
 }
 
 eng::ParticleSystem* CSnakeLevel::cellParticles(int cell) const {
-    auto it = m_mapLizi.find(cell);
-    return it == m_mapLizi.end() ? nullptr : it->second;
+    auto it = stoppedBursts_.find(cell);
+    return it == stoppedBursts_.end() ? nullptr : it->second;
 }
 
 eng::Sprite* CSnakeLevel::makeCellSprite(const std::string& file, int cell, int zOrder,
@@ -66,7 +66,7 @@ bool CSnakeLevel::buildGame() {
     for (int k = 1; k <= kCandyCount; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "my/bubble/2/%d.png", k);
-        m_vCandy.emplace_back(name);
+        candyFiles_.emplace_back(name);
     }
 
     // Borders.
@@ -88,7 +88,7 @@ bool CSnakeLevel::buildGame() {
     }
 
     // Direction buttons in the strip under the field: sideways at the quarters, up over down between.
-    const float H = bottom->getPositionY() - lh / 2;
+    const float controlsH = bottom->getPositionY() - lh / 2;
     struct ButtonPlace {
         int direction;
         const char* picture;
@@ -97,10 +97,11 @@ bool CSnakeLevel::buildGame() {
     };
     const float half = fieldWidth / 2, quarter = fieldWidth / 4;
     const ButtonPlace places[] = {
-        {kMoveUp, "my/btn/down.png", true, left + half, 3 * H / 4, half, H / 2},
-        {kMoveDown, "my/btn/down.png", false, left + half, H / 4, half, H / 2},
-        {kMoveLeft, "my/btn/right.png", true, left + quarter / 2, H / 2, quarter, H},
-        {kMoveRight, "my/btn/right.png", false, left + fieldWidth - quarter / 2, H / 2, quarter, H},
+        {kMoveUp, "my/btn/down.png", true, left + half, 3 * controlsH / 4, half, controlsH / 2},
+        {kMoveDown, "my/btn/down.png", false, left + half, controlsH / 4, half, controlsH / 2},
+        {kMoveLeft, "my/btn/right.png", true, left + quarter / 2, controlsH / 2, quarter, controlsH},
+        {kMoveRight, "my/btn/right.png", false, left + fieldWidth - quarter / 2, controlsH / 2, quarter,
+         controlsH},
     };
     for (const ButtonPlace& p : places) {
         auto* button = eng::Button::create(p.picture, p.picture);
@@ -119,42 +120,42 @@ bool CSnakeLevel::buildGame() {
     const float fieldBottom = bottom->getPositionY();
     for (int r = 0; r < SnakeModel::kRows; ++r)
         for (int c = 0; c < SnakeModel::kColumns; ++c)
-            m_mapPos[SnakeModel::kColumns * r + c + 1] = {left + 15 + kCellSize * c,
-                                                          fieldBottom + 15 + kCellSize * r};
-    for (auto& [cell, pos] : m_mapPos) m_mapLizi[cell] = makeStarBurst(this, pos, 10);
+            cellCentres_[SnakeModel::kColumns * r + c + 1] = {left + 15 + kCellSize * c,
+                                                              fieldBottom + 15 + kCellSize * r};
+    for (auto& [cell, pos] : cellCentres_) stoppedBursts_[cell] = makeStarBurst(this, pos, 10);
 
     // The snake, then its first candy.
-    m_model = makeModel();
-    const std::vector<int>& cells = m_model->cells();
+    model_ = makeModel();
+    const std::vector<int>& cells = model_->cells();
     for (size_t i = 0; i < cells.size(); ++i) {
         const bool head = i == 0;
-        auto* sprite = makeCellSprite(head ? kHeadPicture : m_vCandy[randomBelow(kCandyCount)], cells[i], 1,
-                                      head ? kHeadName : kBodyName);
-        m_vSnake.push_back({sprite, cells[i]});
+        auto* sprite = makeCellSprite(head ? kHeadPicture : candyFiles_[randomBelow(kCandyCount)], cells[i],
+                                      1, head ? kHeadName : kBodyName);
+        snake_.push_back({sprite, cells[i]});
     }
     CreateFood();
     return true;
 }
 
 void CSnakeLevel::CreateFood() {
-    const int freeCount = static_cast<int>(m_model->freeCells().size());
+    const int freeCount = static_cast<int>(model_->freeCells().size());
     if (freeCount == 0) {
         // The snake fills the field: nothing left to eat, the game is won and over.
-        m_pFood = nullptr;
+        food_ = nullptr;
         endGame(EndReason::FieldFull);
         return;
     }
     const int i = randomBelow(freeCount);
     const int p = randomBelow(kCandyCount);
-    m_model->placeFood(i);
-    m_pFood = makeCellSprite(m_vCandy[p], m_model->food(), 0, kFoodName);
+    model_->placeFood(i);
+    food_ = makeCellSprite(candyFiles_[p], model_->food(), 0, kFoodName);
 }
 
 void CSnakeLevel::gameTick(float dt) {
-    if (m_model->direction() == kMoveNotStarted) return;
-    m_fMoveTime -= dt;
-    if (m_fMoveTime <= 0) {
-        m_fMoveTime = m_fMoveInterval;
+    if (model_->direction() == kMoveNotStarted) return;
+    moveTime_ -= dt;
+    if (moveTime_ <= 0) {
+        moveTime_ = moveInterval_;
         SnakeMove();
     }
 }
@@ -166,7 +167,7 @@ void CSnakeLevel::crash(int burstCell, EndReason reason) {
 
 void CSnakeLevel::SnakeMove() {
     if (!isPlaying()) return;
-    const SnakeModel::Step step = m_model->step();
+    const SnakeModel::Step step = model_->step();
     switch (step.outcome) {
     case SnakeModel::Outcome::Waiting: return;
     case SnakeModel::Outcome::HitBorder: crash(step.from, EndReason::HitWall); return;
@@ -177,17 +178,17 @@ void CSnakeLevel::SnakeMove() {
     case SnakeModel::Outcome::Ate: PlaySoundAndMusic(kSoundClick); break;
     case SnakeModel::Outcome::Moved: break;
     }
-    const std::vector<int>& cells = m_model->cells();
-    for (size_t i = 0; i < m_vSnake.size(); ++i) {
-        m_vSnake[i].cell = cells[i];
-        m_vSnake[i].sprite->setPosition(cellPosition(cells[i]));
+    const std::vector<int>& cells = model_->cells();
+    for (size_t i = 0; i < snake_.size(); ++i) {
+        snake_[i].cell = cells[i];
+        snake_[i].sprite->setPosition(cellPosition(cells[i]));
     }
     faceHead();
     if (step.outcome == SnakeModel::Outcome::Ate) {
-        m_pFood->setPosition(cellPosition(step.tail));
-        m_pFood->setName(kBodyName);
-        m_vSnake.push_back({m_pFood, step.tail});
-        m_pFood = nullptr;
+        food_->setPosition(cellPosition(step.tail));
+        food_->setName(kBodyName);
+        snake_.push_back({food_, step.tail});
+        food_ = nullptr;
         AddScoreAction(kFoodPoints);
         CreateFood();
     }
@@ -195,9 +196,9 @@ void CSnakeLevel::SnakeMove() {
 
 void CSnakeLevel::faceHead() {
     // The picture looks right; turn it (or mirror it, so the eyes stay on top) to look where it goes.
-    if (m_vSnake.empty()) return;
-    eng::Sprite* head = m_vSnake.front().sprite;
-    const int d = m_model->direction();
+    if (snake_.empty()) return;
+    eng::Sprite* head = snake_.front().sprite;
+    const int d = model_->direction();
     head->setFlippedX(d == kMoveLeft);
     head->setRotation(d == kMoveUp ? -90.0f : d == kMoveDown ? 90.0f : 0.0f);
 }
@@ -215,8 +216,8 @@ bool CSnakeLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type
 }
 
 bool CSnakeLevel::press(int direction) {
-    if (!isPlaying() || !m_model->turn(direction)) return false;
-    m_fMoveTime = m_fMoveInterval;
+    if (!isPlaying() || !model_->turn(direction)) return false;
+    moveTime_ = moveInterval_;
     SnakeMove();
     return true;
 }

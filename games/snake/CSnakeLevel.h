@@ -45,12 +45,12 @@ public:
     // A direction pressed (button, arrow key or move): false when refused or not playing.
     bool press(int direction);
 
-    const SnakeModel& model() const { return *m_model; }
-    const std::vector<tagSnakeMove>& segments() const { return m_vSnake; }
-    eng::Sprite* foodSprite() const { return m_pFood; }
+    const SnakeModel& model() const { return *model_; }
+    const std::vector<tagSnakeMove>& segments() const { return snake_; }
+    eng::Sprite* foodSprite() const { return food_; }
     eng::Vec2 cellPosition(int cell) const;
     eng::ParticleSystem* cellParticles(int cell) const;
-    float moveCountdown() const { return m_fMoveTime; }
+    float moveCountdown() const { return moveTime_; }
 
 protected:
     // The snake the game starts with; tests start from other boards.
@@ -66,14 +66,14 @@ private:
     void crash(int burstCell, EndReason reason); // bursts where the head was, and the game ends
     eng::Sprite* makeCellSprite(const std::string& file, int cell, int zOrder, const std::string& name);
 
-    std::unique_ptr<SnakeModel> m_model;
-    std::vector<tagSnakeMove> m_vSnake;            // head first
-    std::map<int, eng::Vec2> m_mapPos;             // cell -> centre in layer coordinates
-    std::map<int, eng::ParticleSystem*> m_mapLizi; // cell -> stopped star burst ("particles")
-    std::vector<std::string> m_vCandy;             // pictures of food and body
-    eng::Sprite* m_pFood = nullptr;
-    float m_fMoveInterval = kMoveIntervalSeconds;
-    float m_fMoveTime = kMoveIntervalSeconds; // until the next automatic move
+    std::unique_ptr<SnakeModel> model_;
+    std::vector<tagSnakeMove> snake_;                   // head first
+    std::map<int, eng::Vec2> cellCentres_;              // cell -> centre in layer coordinates
+    std::map<int, eng::ParticleSystem*> stoppedBursts_; // cell -> stopped star burst ("particles")
+    std::vector<std::string> candyFiles_;               // pictures of food and body
+    eng::Sprite* food_ = nullptr;
+    float moveInterval_ = kMoveIntervalSeconds;
+    float moveTime_ = kMoveIntervalSeconds; // until the next automatic move
 };
 
 } // namespace tg

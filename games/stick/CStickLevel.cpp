@@ -91,19 +91,19 @@ void CStickLevel::InitGame() {
 
     char file[32];
     std::snprintf(file, sizeof file, "my/bubble/2/%d.png", eng::Random::shared().uniformInt(1, kWalkerCount));
-    m_pWalker = eng::Sprite::create(file);
-    layout.walkerHeight = m_pWalker->getContentSize().height;
-    m_model = std::make_unique<StickModel>(layout, w1, w2, x2);
+    walker_ = eng::Sprite::create(file);
+    layout.walkerHeight = walker_->getContentSize().height;
+    model_ = std::make_unique<StickModel>(layout, w1, w2, x2);
 
-    makePillar(m_model->left().width, m_model->left().centre, kLeftName);
-    makePillar(m_model->right().width, m_model->right().centre, kRightName);
+    makePillar(model_->left().width, model_->left().centre, kLeftName);
+    makePillar(model_->right().width, model_->right().centre, kRightName);
 
-    m_pStick = eng::LayerColor::create(kBlack, StickModel::kStickWidth, StickModel::kStartHeight);
-    m_pStick->setIgnoreAnchorPointForPosition(false);
-    m_pStick->setAnchorPoint({0.5f, 0});
-    m_pStick->setPosition(m_model->stickX(), StickModel::kPillarHeight);
-    addChild(m_pStick, 1, kStickName);
-    m_pStick->addChild(m_pWalker, 1, kWalkerName);
+    stick_ = eng::LayerColor::create(kBlack, StickModel::kStickWidth, StickModel::kStartHeight);
+    stick_->setIgnoreAnchorPointForPosition(false);
+    stick_->setAnchorPoint({0.5f, 0});
+    stick_->setPosition(model_->stickX(), StickModel::kPillarHeight);
+    addChild(stick_, 1, kStickName);
+    stick_->addChild(walker_, 1, kWalkerName);
     placeWalker();
 
     auto* line = eng::DrawNode::create();
@@ -114,37 +114,37 @@ void CStickLevel::InitGame() {
 }
 
 void CStickLevel::placeWalker() {
-    m_pWalker->setPosition(StickModel::kStickWidth / 2, m_model->walkerHalf() + m_model->stickHeight());
+    walker_->setPosition(StickModel::kStickWidth / 2, model_->walkerHalf() + model_->stickHeight());
 }
 
 eng::Vec2 CStickLevel::walkerPosition() const {
-    return convertToNodeSpace(m_pStick->convertToWorldSpace(m_pWalker->getPosition()));
+    return convertToNodeSpace(stick_->convertToWorldSpace(walker_->getPosition()));
 }
 
-bool CStickLevel::holdStick() { return isPlaying() && m_input.begin(); }
+bool CStickLevel::holdStick() { return isPlaying() && input_.begin(); }
 
 bool CStickLevel::releaseStick() {
-    if (!isPlaying() || !m_input.end()) return false;
+    if (!isPlaying() || !input_.end()) return false;
     fall();
     return true;
 }
 
-void CStickLevel::gamePaused() { m_input.letGo(); }
+void CStickLevel::gamePaused() { input_.letGo(); }
 
 void CStickLevel::gameTick(float dt) {
-    if (!m_input.growing || !m_model->grow(dt)) return;
-    m_pStick->setContentSize({StickModel::kStickWidth, m_model->stickHeight()});
+    if (!input_.growing || !model_->grow(dt)) return;
+    stick_->setContentSize({StickModel::kStickWidth, model_->stickHeight()});
     placeWalker();
 }
 
 void CStickLevel::fall() {
-    m_pStick->runAction(eng::Sequence::create(
-        eng::EaseBounceOut::create(eng::RotateTo::create(kFallSeconds, m_model->fallAngle())),
+    stick_->runAction(eng::Sequence::create(
+        eng::EaseBounceOut::create(eng::RotateTo::create(kFallSeconds, model_->fallAngle())),
         eng::CallFunc::create([this] { landed(); })));
 }
 
 void CStickLevel::landed() {
-    if (m_model->holds(walkerPosition().x)) {
+    if (model_->holds(walkerPosition().x)) {
         PlaySoundAndMusic(kSoundClick);
         AddScoreAction(StickModel::kPointsPerCrossing);
         ContinueGame();
@@ -152,10 +152,10 @@ void CStickLevel::landed() {
     }
     // Short or too long: the stick swings on, down into the gap, and the walker with it.
     PlaySoundAndMusic(kSoundHit);
-    m_pStick->runAction(eng::Sequence::create(
-        eng::EaseBounceOut::create(eng::RotateTo::create(kFallSeconds, m_model->hangAngle())),
+    stick_->runAction(eng::Sequence::create(
+        eng::EaseBounceOut::create(eng::RotateTo::create(kFallSeconds, model_->hangAngle())),
         eng::CallFunc::create([this] {
-            m_input.locked = false;
+            input_.locked = false;
             endGame(EndReason::StickMissed);
         })));
 }
@@ -166,32 +166,32 @@ void CStickLevel::ContinueGame() {
     // the game's names at once.
     eng::Node* leaving = getChildByName(kLeftName);
     leaving->setName(kLeavingName);
-    auto* bridge = eng::LayerColor::create(kBlack, StickModel::kStickWidth, m_model->stickHeight());
+    auto* bridge = eng::LayerColor::create(kBlack, StickModel::kStickWidth, model_->stickHeight());
     bridge->setIgnoreAnchorPointForPosition(false);
     bridge->setAnchorPoint({0.5f, 0});
-    bridge->setPosition(m_pStick->getPosition());
-    bridge->setRotation(m_pStick->getRotation());
+    bridge->setPosition(stick_->getPosition());
+    bridge->setRotation(stick_->getRotation());
     addChild(bridge, 1, kBridgeName);
     eng::Node* left = getChildByName(kRightName);
     left->setName(kLeftName);
 
-    const auto [w2, x2] = drawRightPillar(m_model->layout(), m_model->right().width);
-    const float shift = m_model->cross(landedX, w2, x2);
+    const auto [w2, x2] = drawRightPillar(model_->layout(), model_->right().width);
+    const float shift = model_->cross(landedX, w2, x2);
 
     // The next stick grows from where the walker landed.
-    m_pStick->setRotation(0);
-    m_pStick->setPositionX(landedX);
-    m_pStick->setContentSize({StickModel::kStickWidth, StickModel::kStartHeight});
+    stick_->setRotation(0);
+    stick_->setPositionX(landedX);
+    stick_->setContentSize({StickModel::kStickWidth, StickModel::kStartHeight});
     placeWalker();
 
-    auto* right = makePillar(w2, m_model->entryCentre(w2), kRightName);
+    auto* right = makePillar(w2, model_->entryCentre(w2), kRightName);
     // Stick and walker stay in front of the pillars, also of the one that just came.
-    reorderChild(m_pStick, 1);
+    reorderChild(stick_, 1);
 
-    eng::AnimationGroup slide([this] { m_input.locked = false; });
+    eng::AnimationGroup slide([this] { input_.locked = false; });
     slide.run(left,
-              eng::MoveTo::create(kSlideSeconds, {m_model->left().centre, StickModel::kPillarHeight / 2}));
-    slide.run(m_pStick, eng::MoveBy::create(kSlideSeconds, {shift, 0}));
+              eng::MoveTo::create(kSlideSeconds, {model_->left().centre, StickModel::kPillarHeight / 2}));
+    slide.run(stick_, eng::MoveBy::create(kSlideSeconds, {shift, 0}));
     slide.run(right, eng::MoveTo::create(kSlideSeconds, {x2, StickModel::kPillarHeight / 2}));
     for (eng::Node* gone : {leaving, static_cast<eng::Node*>(bridge)})
         gone->runAction(
@@ -204,9 +204,9 @@ bool CStickLevel::applyMove(std::string_view text) {
     case StickMove::Kind::Hold: return holdStick();
     case StickMove::Kind::Release: return releaseStick();
     case StickMove::Kind::Stick:
-        if (!m_input.idle() || !holdStick()) return false;
-        m_model->setHeight(move.length);
-        m_pStick->setContentSize({StickModel::kStickWidth, m_model->stickHeight()});
+        if (!input_.idle() || !holdStick()) return false;
+        model_->setHeight(move.length);
+        stick_->setContentSize({StickModel::kStickWidth, model_->stickHeight()});
         placeWalker();
         return releaseStick();
     case StickMove::Kind::None: break;

@@ -45,10 +45,10 @@ public:
     // dialog nothing falls: the stick stays as it was grown and the next finger after the pause grows it on.
     bool releaseStick();
 
-    const StickModel& model() const { return *m_model; }
-    const StickInput& input() const { return m_input; }
-    eng::LayerColor* stick() const { return m_pStick; }
-    eng::Sprite* walker() const { return m_pWalker; }
+    const StickModel& model() const { return *model_; }
+    const StickInput& input() const { return input_; }
+    eng::LayerColor* stick() const { return stick_; }
+    eng::Sprite* walker() const { return walker_; }
     // The walker's centre in layer space.
     eng::Vec2 walkerPosition() const;
 
@@ -65,10 +65,10 @@ private:
     void fall();
     void landed();
 
-    std::unique_ptr<StickModel> m_model;
-    StickInput m_input;
-    eng::LayerColor* m_pStick = nullptr;
-    eng::Sprite* m_pWalker = nullptr; // "main"
+    std::unique_ptr<StickModel> model_;
+    StickInput input_;
+    eng::LayerColor* stick_ = nullptr;
+    eng::Sprite* walker_ = nullptr; // "main"
 };
 
 } // namespace tg

@@ -1,8 +1,9 @@
 #pragma once
 // The layer of the template game: it turns touches into moves, moves into model changes and model changes
-// into nodes. Copy it with the model folder; give the game its row in app/GameTable.h, its factory in
-// games/GameFactories.cpp and its soak row in tests/games/SoakTable.h - the last two do not compile
-// until they cover the new row (docs/games.md walks through it).
+// into nodes. Copy it with the model folder and its how-to picture (TemplateHowTo.cpp); give the game its
+// row in app/GameTable.h, its factory and picture in games/GameFactories.cpp and its soak row in
+// tests/games/SoakTable.h - the last two do not compile until they cover the new row (docs/games.md walks
+// through it).
 //
 // Moves (the driver's `play`, the soak player): "tap <cell>", cell 0 to 5.
 

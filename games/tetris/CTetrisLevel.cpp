@@ -33,7 +33,7 @@ const char* const kLandedName = "candy";
 constexpr float kNewRowPopSeconds = 0.2f;
 
 // The controls, by index: the arrow keys up, down, left and right stand for them in this order.
-enum eControl { kRotate = 0, kDrop, kLeft, kRight, kControlCount };
+enum Control { kRotate = 0, kDrop, kLeft, kRight, kControlCount };
 const char* const kControlNames[kControlCount] = {"xuan_zhuan", "down", "left", "right"};
 const char* const kRotateIcon = "my/btn/xuan_zhuan_icon.png";
 const char* const kIconName = "icon";
@@ -65,54 +65,54 @@ CTetrisLevel::CTetrisLevel() : CLevelFrame(kGameTetris) {}
 std::unique_ptr<TetrisModel> CTetrisLevel::makeModel() const { return std::make_unique<TetrisModel>(); }
 
 eng::Vec2 CTetrisLevel::cellPosition(int cell) const {
-    auto it = m_mapPos.find(cell);
-    return it == m_mapPos.end() ? eng::Vec2() : it->second;
+    auto it = cellCentres_.find(cell);
+    return it == cellCentres_.end() ? eng::Vec2() : it->second;
 }
 
 eng::Vec2 CTetrisLevel::previewPosition(int key) const {
-    auto it = m_mapPromptPos.find(key);
-    return it == m_mapPromptPos.end() ? eng::Vec2() : it->second;
+    auto it = promptCentres_.find(key);
+    return it == promptCentres_.end() ? eng::Vec2() : it->second;
 }
 
 eng::ParticleSystem* CTetrisLevel::cellParticles(int cell) const {
-    auto it = m_mapLizi.find(cell);
-    return it == m_mapLizi.end() ? nullptr : it->second;
+    auto it = stoppedBursts_.find(cell);
+    return it == stoppedBursts_.end() ? nullptr : it->second;
 }
 
 bool CTetrisLevel::buildGame() {
     const float viewW = g_viewSize.width, viewH = g_viewSize.height;
     const float x0 = g_vStart.x, designW = g_designSize.width;
-    const float S = panelHeight();
-    m_model = makeModel();
+    const float panelH = panelHeight();
+    model_ = makeModel();
 
     for (int k = 1; k <= kCandyCount; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "my/bubble/2/%d.png", k);
-        m_vCandy.emplace_back(name);
+        candyFiles_.emplace_back(name);
     }
 
     // The preview grid on the panel's right.
-    m_fPromptSize = S * 0.5f * 0.25f;
+    promptSize_ = panelH * 0.5f * 0.25f;
     for (int j = 0; j < 4; ++j)
         for (int k = 0; k < 4; ++k)
-            m_mapPromptPos[j * 4 + k + 1] = {x0 + designW - 80 + k * m_fPromptSize,
-                                             viewH - 130 + j * m_fPromptSize};
+            promptCentres_[j * 4 + k + 1] = {x0 + designW - 80 + k * promptSize_,
+                                             viewH - 130 + j * promptSize_};
 
     // The well's frame: bottom, top and the two sides.
     auto* bottom = eng::Sprite::create(kLinePicture);
-    const float Lw = bottom->getContentSize().width, Lh = bottom->getContentSize().height;
-    const float B = viewH - S - kWellHeight - Lh / 2;
-    const float W = (B - Lh / 2) / 2;
-    const float wellMidY = viewH - S - kWellHeight / 2;
-    bottom->setPosition(viewW / 2, B);
+    const float wallW = bottom->getContentSize().width, wallH = bottom->getContentSize().height;
+    const float bottomY = viewH - panelH - kWellHeight - wallH / 2;
+    const float buttonH = (bottomY - wallH / 2) / 2;
+    const float wellMidY = viewH - panelH - kWellHeight / 2;
+    bottom->setPosition(viewW / 2, bottomY);
     addChild(bottom, 1);
     auto* top = eng::Sprite::create(kLinePicture);
-    top->setPosition(viewW / 2, viewH - S - Lh / 2);
+    top->setPosition(viewW / 2, viewH - panelH - wallH / 2);
     addChild(top, 1);
     for (float x : {x0, x0 + designW}) {
         auto* side = eng::Sprite::create(kLinePicture);
         side->setPosition(x, wellMidY);
-        if (Lw > 0) side->setScaleX(kWellHeight / Lw);
+        if (wallW > 0) side->setScaleX(kWellHeight / wallW);
         side->setRotation(90);
         addChild(side, 1);
     }
@@ -124,10 +124,10 @@ bool CTetrisLevel::buildGame() {
         float w, h, x, y, rotation;
     };
     const Place places[] = {
-        {kRotate, "my/btn/xuan_zhuan.png", designW / 2, W, x0 + designW / 2, 1.5f * W, 0},
-        {kDrop, "my/btn/down.png", designW / 2, W, x0 + designW / 2, 0.5f * W, 0},
-        {kLeft, "my/btn/right.png", designW / 4, 2 * W, x0 + designW / 8, W, 180},
-        {kRight, "my/btn/right.png", designW / 4, 2 * W, x0 + designW - designW / 8, W, 0},
+        {kRotate, "my/btn/xuan_zhuan.png", designW / 2, buttonH, x0 + designW / 2, 1.5f * buttonH, 0},
+        {kDrop, "my/btn/down.png", designW / 2, buttonH, x0 + designW / 2, 0.5f * buttonH, 0},
+        {kLeft, "my/btn/right.png", designW / 4, 2 * buttonH, x0 + designW / 8, buttonH, 180},
+        {kRight, "my/btn/right.png", designW / 4, 2 * buttonH, x0 + designW - designW / 8, buttonH, 0},
     };
     for (const Place& p : places) {
         auto* button = eng::Button::create(p.picture, p.picture);
@@ -151,27 +151,27 @@ bool CTetrisLevel::buildGame() {
     // Cells, one stopped burst each, then the cells in the clipping node's space.
     for (int r = 1; r <= TetrisModel::kRows; ++r)
         for (int c = 1; c <= TetrisModel::kColumns; ++c)
-            m_mapPos[TetrisModel::cellAt(c, r)] = {x0 + 15 + kCellSize * (c - 1),
-                                                   B + 15 + kCellSize * (r - 1)};
-    for (auto& [cell, pos] : m_mapPos) m_mapLizi[cell] = makeStarBurst(this, pos, 10);
-    const eng::Vec2 wellOrigin(x0 + kWellWidth / 2, B + kWellHeight / 2);
-    for (auto& entry : m_mapPos) entry.second = entry.second - wellOrigin;
+            cellCentres_[TetrisModel::cellAt(c, r)] = {x0 + 15 + kCellSize * (c - 1),
+                                                       bottomY + 15 + kCellSize * (r - 1)};
+    for (auto& [cell, pos] : cellCentres_) stoppedBursts_[cell] = makeStarBurst(this, pos, 10);
+    const eng::Vec2 wellOrigin(x0 + kWellWidth / 2, bottomY + kWellHeight / 2);
+    for (auto& entry : cellCentres_) entry.second = entry.second - wellOrigin;
 
     // The window the candies show through; rows 18 to 20 lie above it.
     auto* stencil = eng::LayerColor::create({0, 0, 0, 128}, kWellWidth, kWellHeight);
     stencil->setPosition(-kWellWidth / 2, -kWellHeight / 2);
-    m_pClip = eng::ClippingNode::create(stencil);
-    m_pClip->setAnchorPoint({0.5f, 0.5f});
-    m_pClip->setPosition(viewW / 2, wellMidY);
-    m_pClip->setInverted(false);
-    m_pClip->setAlphaThreshold(1);
-    addChild(m_pClip, 1, "cai_jian");
+    clip_ = eng::ClippingNode::create(stencil);
+    clip_->setAnchorPoint({0.5f, 0.5f});
+    clip_->setPosition(viewW / 2, wellMidY);
+    clip_->setInverted(false);
+    clip_->setAlphaThreshold(1);
+    addChild(clip_, 1, "cai_jian");
 
     // Candies the board starts with (tests), then the first piece.
-    for (auto [cell, colour] : m_model->landed()) {
+    for (auto [cell, colour] : model_->landed()) {
         eng::Sprite* candy = makeCandy(colour, cell);
         candy->setName(kLandedName);
-        m_mapCandy[cell] = candy;
+        landed_[cell] = candy;
     }
 
     auto keys = eng::EventListenerKeyboard::create();
@@ -182,9 +182,9 @@ bool CTetrisLevel::buildGame() {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         std::move(keys), this);
 
-    if (m_model->hasPiece()) {
-        for (int cell : m_model->piece()) m_vDown.push_back({makeCandy(m_model->pieceColour(), cell), cell});
-        for (auto& d : m_vDown) d.sprite->setName(kFallingName);
+    if (model_->hasPiece()) {
+        for (int cell : model_->piece()) falling_.push_back({makeCandy(model_->pieceColour(), cell), cell});
+        for (auto& d : falling_) d.sprite->setName(kFallingName);
     } else {
         CreateFangKuai();
     }
@@ -192,146 +192,146 @@ bool CTetrisLevel::buildGame() {
 }
 
 eng::Sprite* CTetrisLevel::makeCandy(int colour, int cell) {
-    auto* candy = eng::Sprite::create(m_vCandy[static_cast<size_t>(colour) % m_vCandy.size()]);
+    auto* candy = eng::Sprite::create(candyFiles_[static_cast<size_t>(colour) % candyFiles_.size()]);
     const float w = candy->getContentSize().width;
     if (w > 0) candy->setScale(kCellSize / w);
     candy->setPosition(cellPosition(cell));
-    m_pClip->addChild(candy);
+    clip_->addChild(candy);
     return candy;
 }
 
 void CTetrisLevel::placePiece() {
-    const std::vector<int>& cells = m_model->piece();
-    for (size_t k = 0; k < m_vDown.size() && k < cells.size(); ++k) {
-        m_vDown[k].cell = cells[k];
-        m_vDown[k].sprite->setPosition(cellPosition(cells[k]));
+    const std::vector<int>& cells = model_->piece();
+    for (size_t k = 0; k < falling_.size() && k < cells.size(); ++k) {
+        falling_[k].cell = cells[k];
+        falling_[k].sprite->setPosition(cellPosition(cells[k]));
     }
 }
 
 void CTetrisLevel::CreateFangKuai() {
     if (isGameOver()) return;
-    int type = m_model->nextType(), colour = m_model->nextColour();
+    int type = model_->nextType(), colour = model_->nextColour();
     if (type == TetrisModel::kNoType) {
         type = drawInt(0, TetrisModel::kPieceTypes - 1);
         colour = drawInt(0, kCandyCount - 1);
     }
     const int nextType = drawInt(0, TetrisModel::kPieceTypes - 1);
-    m_model->setNext(nextType, drawInt(0, kCandyCount - 1));
+    model_->setNext(nextType, drawInt(0, kCandyCount - 1));
     ShowNextPrompt();
     const int offset = TetrisModel::hasOffset(type) ? drawInt(0, 1) : 0;
-    if (!m_model->spawn(type, colour, offset)) {
+    if (!model_->spawn(type, colour, offset)) {
         // The stack reaches into the birth rows: no room for the piece.
         endGame(EndReason::StackTop);
         return;
     }
-    for (int cell : m_model->piece()) {
+    for (int cell : model_->piece()) {
         eng::Sprite* candy = makeCandy(colour, cell);
         candy->setName(kFallingName);
-        m_vDown.push_back({candy, cell});
+        falling_.push_back({candy, cell});
     }
 }
 
 void CTetrisLevel::ShowNextPrompt() {
-    for (auto& [key, sprite] : m_mapPrompt) sprite->removeFromParent();
-    m_mapPrompt.clear();
-    const int type = m_model->nextType();
+    for (auto& [key, sprite] : prompt_) sprite->removeFromParent();
+    prompt_.clear();
+    const int type = model_->nextType();
     if (type == TetrisModel::kNoType) return;
     const int offset = TetrisModel::hasOffset(type) ? drawInt(0, 1) : 0;
     for (int key : TetrisModel::previewKeys(type, offset)) {
         auto* candy =
-            eng::Sprite::create(m_vCandy[static_cast<size_t>(m_model->nextColour()) % m_vCandy.size()]);
+            eng::Sprite::create(candyFiles_[static_cast<size_t>(model_->nextColour()) % candyFiles_.size()]);
         const float w = candy->getContentSize().width;
-        if (w > 0) candy->setScale(m_fPromptSize / w);
+        if (w > 0) candy->setScale(promptSize_ / w);
         candy->setPosition(previewPosition(key));
         addChild(candy, 2, "prompt");
-        m_mapPrompt[key] = candy;
+        prompt_[key] = candy;
     }
 }
 
 bool CTetrisLevel::XuanZhuan() {
-    if (!isPlaying() || !m_model->rotate()) return false;
+    if (!isPlaying() || !model_->rotate()) return false;
     placePiece();
     return true;
 }
 
 bool CTetrisLevel::LeftMove() {
-    if (!isPlaying() || !m_model->shift(-1)) return false;
+    if (!isPlaying() || !model_->shift(-1)) return false;
     placePiece();
     return true;
 }
 
 bool CTetrisLevel::RightMove() {
-    if (!isPlaying() || !m_model->shift(1)) return false;
+    if (!isPlaying() || !model_->shift(1)) return false;
     placePiece();
     return true;
 }
 
 void CTetrisLevel::DownMove() {
-    if (isPlaying()) m_model->dropFast();
+    if (isPlaying()) model_->dropFast();
 }
 
 void CTetrisLevel::MoveComplete() { CheckCandyMove(); }
 
 bool CTetrisLevel::CheckCandyMove() {
-    TetrisModel::Fall fall = m_model->fall();
+    TetrisModel::Fall fall = model_->fall();
     switch (fall.outcome) {
     case TetrisModel::FallOutcome::None: return true;
     case TetrisModel::FallOutcome::Moved: placePiece(); return true;
     case TetrisModel::FallOutcome::Landed: break;
     }
-    for (const tagDownParam& d : m_vDown) {
+    for (const tagDownParam& d : falling_) {
         d.sprite->setName(kLandedName);
-        m_mapCandy.emplace(d.cell, d.sprite);
+        landed_.emplace(d.cell, d.sprite);
     }
-    m_vDown.clear();
+    falling_.clear();
     CheckCandyDestroy(fall.touchedRows);
     return false;
 }
 
 void CTetrisLevel::CheckCandyDestroy(const std::vector<int>& rows) {
-    const std::vector<int> full = m_model->fullRows(rows);
+    const std::vector<int> full = model_->fullRows(rows);
     if (full.empty()) {
         CheckGameOver();
         return;
     }
     PlaySoundAndMusic(kSoundHit);
-    ++m_nSettling;
+    ++settling_;
     std::vector<eng::Sprite*> cleared;
-    for (int cell : m_model->clearRows(full)) {
+    for (int cell : model_->clearRows(full)) {
         if (eng::ParticleSystem* burst = cellParticles(cell)) burst->resetSystem();
-        auto it = m_mapCandy.find(cell);
-        if (it == m_mapCandy.end()) continue;
+        auto it = landed_.find(cell);
+        if (it == landed_.end()) continue;
         cleared.push_back(it->second);
-        m_mapCandy.erase(it);
+        landed_.erase(it);
     }
     eng::AnimationGroup group([this, cleared, full] {
         for (eng::Sprite* candy : cleared) candy->removeFromParent();
-        --m_nSettling;
+        --settling_;
         dropRows(full);
     });
     for (eng::Sprite* candy : cleared) group.run(candy, eng::ScaleTo::create(kSettleSeconds, 0));
     group.runIfEmpty();
     const int points = TetrisModel::rowPoints(static_cast<int>(full.size()));
-    m_nAwarded += points;
+    awarded_ += points;
     AddScoreAction(points);
 }
 
 void CTetrisLevel::dropRows(const std::vector<int>& full) {
-    moveCandies(m_model->dropRows(full), [this] { CheckGameOver(); });
+    moveCandies(model_->dropRows(full), [this] { CheckGameOver(); });
 }
 
 void CTetrisLevel::moveCandies(const std::vector<TetrisModel::CellMove>& moves, std::function<void()> then) {
     std::vector<std::pair<eng::Sprite*, int>> moving;
     for (const auto& m : moves) {
-        auto it = m_mapCandy.find(m.from);
-        if (it == m_mapCandy.end()) continue;
+        auto it = landed_.find(m.from);
+        if (it == landed_.end()) continue;
         moving.push_back({it->second, m.to});
-        m_mapCandy.erase(it);
+        landed_.erase(it);
     }
-    for (auto [candy, to] : moving) m_mapCandy[to] = candy;
-    ++m_nSettling;
+    for (auto [candy, to] : moving) landed_[to] = candy;
+    ++settling_;
     eng::AnimationGroup group([this, then = std::move(then)] {
-        --m_nSettling;
+        --settling_;
         then();
     });
     for (auto [candy, to] : moving) {
@@ -342,7 +342,7 @@ void CTetrisLevel::moveCandies(const std::vector<TetrisModel::CellMove>& moves, 
 }
 
 void CTetrisLevel::CheckGameOver() {
-    switch (m_model->afterSettling()) {
+    switch (model_->afterSettling()) {
     case TetrisModel::Next::GameOver: endGame(EndReason::StackTop); return;
     case TetrisModel::Next::NewPiece: CreateFangKuai(); return;
     case TetrisModel::Next::Raise: raiseStack(); return;
@@ -350,7 +350,7 @@ void CTetrisLevel::CheckGameOver() {
 }
 
 void CTetrisLevel::raiseStack() {
-    moveCandies(m_model->raiseStack(), [this] { addBottomRow(); });
+    moveCandies(model_->raiseStack(), [this] { addBottomRow(); });
 }
 
 void CTetrisLevel::addBottomRow() {
@@ -360,21 +360,21 @@ void CTetrisLevel::addBottomRow() {
         const int colour = drawInt(0, kCandyCount - 1);
         draws.push_back({colour, drawInt(0, TetrisModel::kColumns - 1 - i)});
     }
-    for (const TetrisModel::RowCandy& c : m_model->addBottomRow(draws)) {
+    for (const TetrisModel::RowCandy& c : model_->addBottomRow(draws)) {
         eng::Sprite* candy = makeCandy(c.colour, c.cell);
         candy->setName(kLandedName);
         // The new row grows in from nothing.
         const float full = candy->getScale();
         candy->setScale(0);
         candy->runAction(eng::ScaleTo::create(kNewRowPopSeconds, full));
-        m_mapCandy[c.cell] = candy;
+        landed_[c.cell] = candy;
     }
     CreateFangKuai();
 }
 
 void CTetrisLevel::gameTick(float dt) {
-    if (m_model->tickFall(dt)) MoveComplete();
-    m_model->tickRaise(dt);
+    if (model_->tickFall(dt)) MoveComplete();
+    model_->tickRaise(dt);
 }
 
 void CTetrisLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType type) {
@@ -384,9 +384,9 @@ void CTetrisLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType typ
         PlaySoundAndMusic(kSoundClick);
         tint(sender, kPressedTint);
         if (control == kLeft)
-            m_hold.left = true;
+            hold_.left = true;
         else if (control == kRight)
-            m_hold.right = true;
+            hold_.right = true;
         schedule([this](float dt) { longPress(dt); }, kRepeatKey, TetrisHold::kRepeatSeconds);
         return;
     case eng::Widget::TouchEventType::ENDED:
@@ -394,26 +394,26 @@ void CTetrisLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType typ
         switch (control) {
         case kRotate: XuanZhuan(); break;
         case kLeft:
-            m_hold.left = false;
+            hold_.left = false;
             LeftMove();
             break;
         case kRight:
-            m_hold.right = false;
+            hold_.right = false;
             RightMove();
             break;
         case kDrop: DownMove(); break;
         default: break;
         }
-        m_hold.reset();
+        hold_.reset();
         unschedule(kRepeatKey);
         return;
     case eng::Widget::TouchEventType::CANCELED:
         tint(sender, kNormalTint);
         if (control == kLeft)
-            m_hold.left = false;
+            hold_.left = false;
         else if (control == kRight)
-            m_hold.right = false;
-        m_hold.reset();
+            hold_.right = false;
+        hold_.reset();
         unschedule(kRepeatKey);
         return;
     case eng::Widget::TouchEventType::MOVED: return;
@@ -422,7 +422,7 @@ void CTetrisLevel::touchEvent(eng::Node* sender, eng::Widget::TouchEventType typ
 
 void CTetrisLevel::longPress(float dt) {
     if (!isPlaying()) return; // the hold stands still behind the dialog
-    const int dx = m_hold.repeat(dt);
+    const int dx = hold_.repeat(dt);
     if (dx < 0)
         LeftMove();
     else if (dx > 0)
@@ -443,9 +443,9 @@ bool CTetrisLevel::clicksOwnKey(int keyCode) const { return controlForKey(keyCod
 
 void CTetrisLevel::onKeyPressed(int keyCode) {
     const int control = controlForKey(keyCode);
-    if (control < 0 || !isPlaying() || m_aKeyDown[control]) return;
+    if (control < 0 || !isPlaying() || keyDown_[control]) return;
     if (eng::Node* button = getChildByName(kControlNames[control])) {
-        m_aKeyDown[control] = true;
+        keyDown_[control] = true;
         touchEvent(button, eng::Widget::TouchEventType::BEGAN);
     }
 }
@@ -456,16 +456,16 @@ void CTetrisLevel::gameKey(int keyCode) {
     eng::Node* button = getChildByName(kControlNames[control]);
     if (!button) return;
     // A release without its press (a scripted key) is a whole tap.
-    if (!m_aKeyDown[control]) touchEvent(button, eng::Widget::TouchEventType::BEGAN);
-    m_aKeyDown[control] = false;
+    if (!keyDown_[control]) touchEvent(button, eng::Widget::TouchEventType::BEGAN);
+    keyDown_[control] = false;
     touchEvent(button, eng::Widget::TouchEventType::ENDED);
 }
 
 void CTetrisLevel::onKeyReleasedIdle(int keyCode) {
     // A key let go behind the dialog acts on nothing, like a finger slid off its button.
     const int control = controlForKey(keyCode);
-    if (control < 0 || isPlaying() || !m_aKeyDown[control]) return;
-    m_aKeyDown[control] = false;
+    if (control < 0 || isPlaying() || !keyDown_[control]) return;
+    keyDown_[control] = false;
     if (eng::Node* button = getChildByName(kControlNames[control]))
         touchEvent(button, eng::Widget::TouchEventType::CANCELED);
 }
@@ -476,7 +476,7 @@ bool CTetrisLevel::applyMove(std::string_view move) {
     case TetrisMove::Right: return RightMove();
     case TetrisMove::Rotate: return XuanZhuan();
     case TetrisMove::Drop:
-        if (!m_model->hasPiece()) return false;
+        if (!model_->hasPiece()) return false;
         DownMove();
         return true;
     case TetrisMove::None: break;

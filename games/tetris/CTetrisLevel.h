@@ -65,20 +65,20 @@ public:
     // The repeat of a held side control, every 0.02 s while a control is down.
     void longPress(float dt);
 
-    const TetrisModel& model() const { return *m_model; }
-    const std::vector<tagDownParam>& fallingPiece() const { return m_vDown; }
-    const std::map<int, eng::Sprite*>& landedSprites() const { return m_mapCandy; }
-    const std::map<int, eng::Sprite*>& previewSprites() const { return m_mapPrompt; }
-    const TetrisHold& hold() const { return m_hold; }
-    eng::ClippingNode* well() const { return m_pClip; }
+    const TetrisModel& model() const { return *model_; }
+    const std::vector<tagDownParam>& fallingPiece() const { return falling_; }
+    const std::map<int, eng::Sprite*>& landedSprites() const { return landed_; }
+    const std::map<int, eng::Sprite*>& previewSprites() const { return prompt_; }
+    const TetrisHold& hold() const { return hold_; }
+    eng::ClippingNode* well() const { return clip_; }
     // Centre of a cell in the clipping node's space.
     eng::Vec2 cellPosition(int cell) const;
     eng::Vec2 previewPosition(int key) const;
     eng::ParticleSystem* cellParticles(int cell) const;
     // A clear, drop or raise is under way.
-    bool isSettling() const { return m_nSettling > 0; }
+    bool isSettling() const { return settling_ > 0; }
     // Points awarded so far, landing by landing.
-    int awardedPoints() const { return m_nAwarded; }
+    int awardedPoints() const { return awarded_; }
 
 protected:
     // The empty well the game starts with; tests start from other boards.
@@ -103,20 +103,20 @@ private:
     // The control an arrow key stands for, or -1.
     static int controlForKey(int keyCode);
 
-    std::unique_ptr<TetrisModel> m_model;
-    std::vector<tagDownParam> m_vDown;             // the falling piece, in the model's order
-    std::map<int, eng::Sprite*> m_mapCandy;        // landed candies by cell
-    std::map<int, eng::ParticleSystem*> m_mapLizi; // cell -> stopped star burst ("particles")
-    std::map<int, eng::Vec2> m_mapPos;             // cell -> centre in the clipping node's space
-    std::map<int, eng::Vec2> m_mapPromptPos;       // preview key -> centre in the layer
-    std::map<int, eng::Sprite*> m_mapPrompt;       // the preview's candies by key
-    std::vector<std::string> m_vCandy;             // candy pictures by colour
-    eng::ClippingNode* m_pClip = nullptr;          // the well's window ("cai_jian": clipping)
-    float m_fPromptSize = 0;                       // preview cell size
-    TetrisHold m_hold;
-    std::array<bool, 4> m_aKeyDown{}; // an arrow key is down, by control
-    int m_nSettling = 0;
-    int m_nAwarded = 0;
+    std::unique_ptr<TetrisModel> model_;
+    std::vector<tagDownParam> falling_;                 // the falling piece, in the model's order
+    std::map<int, eng::Sprite*> landed_;                // landed candies by cell
+    std::map<int, eng::ParticleSystem*> stoppedBursts_; // cell -> stopped star burst ("particles")
+    std::map<int, eng::Vec2> cellCentres_;              // cell -> centre in the clipping node's space
+    std::map<int, eng::Vec2> promptCentres_;            // preview key -> centre in the layer
+    std::map<int, eng::Sprite*> prompt_;                // the preview's candies by key
+    std::vector<std::string> candyFiles_;               // candy pictures by colour
+    eng::ClippingNode* clip_ = nullptr;                 // the well's window ("cai_jian": clipping)
+    float promptSize_ = 0;                              // preview cell size
+    TetrisHold hold_;
+    std::array<bool, 4> keyDown_{}; // an arrow key is down, by control
+    int settling_ = 0;
+    int awarded_ = 0;
 };
 
 } // namespace tg

@@ -115,7 +115,7 @@ public:
         eng::UserDefault::getInstance().setFilePath(options.runtime.storePath);
         // A fresh store starts past the how-to cards, as the tests' does; `set howto_N false` brings one
         // back.
-        if (!options.storeGiven) tg::MarkHowToSeen();
+        if (!options.storeGiven) tg::markHowToSeen();
     }
 
     // One command line to one answer line.

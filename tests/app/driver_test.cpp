@@ -130,6 +130,15 @@ TEST(DriverTest, OpenInAnyFrameOfATransitionShowsTheGameItNames) {
     }
 }
 
+TEST(DriverTest, GlobalsKeepTheirFieldNames) {
+    // Scripts read these fields by name; renaming the code's own names must not rename them.
+    auto out = drive("launch\nglobals\nquit\n");
+    ASSERT_EQ(out.size(), 3u);
+    for (const char* field :
+         {R"("ePlayType":)", R"("nLastPageIdx":)", R"("ePopType":)", R"("viewSize":)", R"("vStart":)"})
+        EXPECT_TRUE(has(out[1], field)) << field << " in " << out[1];
+}
+
 TEST(DriverTest, ScriptsNeverTouchThePlayersStoreUnlessAsked) {
     std::string store = ::testing::TempDir() + "tg-driver-store.txt";
     std::remove(store.c_str());

@@ -56,7 +56,7 @@ protected:
         options.seed = 11;
         runtime_ = std::make_unique<eng::Runtime>(options);
         ASSERT_TRUE(runtime_->launch(std::move(view)));
-        tg::MarkHowToSeen(); // the player plays at once, past the first-time cards
+        tg::markHowToSeen(); // the player plays at once, past the first-time cards
         // The frames are drawn by hand below, to compare each with its whole redraw.
         eng::Director::getInstance()->setRenderer(nullptr);
     }

@@ -51,7 +51,7 @@ protected:
         options.seed = 5;
         runtime_ = std::make_unique<eng::Runtime>(options);
         ASSERT_TRUE(runtime_->launch(std::move(view)));
-        tg::MarkHowToSeen();
+        tg::markHowToSeen();
         eng::Director::getInstance()->setRenderer(nullptr);
     }
     void TearDown() override {

@@ -62,7 +62,7 @@ Harness::~Harness() {
 
 void Harness::launch() {
     ASSERT_TRUE(runtime_.launch()) << "the application did not launch";
-    if (howToSeen_) tg::MarkHowToSeen(); // the launch opened the store
+    if (howToSeen_) tg::markHowToSeen(); // the launch opened the store
 }
 
 eng::Scene* Harness::scene() const {

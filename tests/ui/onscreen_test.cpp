@@ -11,9 +11,11 @@
 #include "games/jigsaw/CJigsawLevel.h"
 #include "games/stick/CStickLevel.h"
 #include "tests/games/SoakTable.h"
+#include "ui/CHowToCard.h"
 #include "ui/CLevelFrame.h"
 #include "ui/CPopDlg.h"
 #include "ui/GameList.h"
+#include "ui/HowToDemo.h"
 
 namespace {
 
@@ -95,6 +97,27 @@ TEST_P(EveryGame, TheHowToCardShowsTheFirstTimeOnlyAndTheQuestionMarkShowsItAgai
     EXPECT_EQ(h->find("howto_card"), nullptr);
     EXPECT_FALSE(level->isPaused()) << "its button plays on";
     EXPECT_TRUE(level->isPlaying());
+}
+
+// The start installs every game's picture and the card plays it: the props where the game put them, then
+// the fingertip.
+TEST_P(EveryGame, TheHowToCardShowsTheGamesPicture) {
+    const int game = GetParam().index;
+    boot();
+    const tg::HowToDemo* demo = tg::howToDemo(game);
+    ASSERT_NE(demo, nullptr) << "the start installs every game's picture";
+    ASSERT_FALSE(demo->beats.empty());
+    auto* card = tg::CHowToCard::create(game, nullptr);
+    ASSERT_NE(card, nullptr);
+    eng::Director::getInstance()->getRunningScene()->addChild(card, tg::kHowToZOrder);
+    auto* area = h->find("howto_card/demo");
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->getChildrenCount(), demo->props.size() + 1);
+    for (size_t i = 0; i < demo->props.size(); ++i) {
+        const eng::Node* prop = area->getChildren()[i];
+        EXPECT_EQ(prop->getPosition(), eng::Vec2(demo->props[i].x, demo->props[i].y)) << "prop " << i;
+    }
+    EXPECT_NE(area->getChildByName("finger"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, EveryGame, ::testing::ValuesIn(tg::kGameTable),

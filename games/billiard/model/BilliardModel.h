@@ -67,7 +67,7 @@ float cueAngleToward(TablePoint cue, TablePoint touch);
 float normalizeAngle(float degrees);
 
 // The cushion line the aim meets first.
-enum eWallCode { kWallLeft = 0, kWallTop = 1, kWallRight = 2, kWallBottom = 3, kWallNone = 4 };
+enum WallCode { kWallLeft = 0, kWallTop = 1, kWallRight = 2, kWallBottom = 3, kWallNone = 4 };
 
 struct AimRay {
     int wall = kWallNone;

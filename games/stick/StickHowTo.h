@@ -1,0 +1,10 @@
+#pragma once
+// Stick's picture on its how-to card (ui/HowToDemo.h), installed with its scene factory.
+
+#include "ui/HowToDemo.h"
+
+namespace tg {
+
+const HowToDemo& stickHowTo();
+
+} // namespace tg

@@ -1,0 +1,10 @@
+#pragma once
+// Template's picture on its how-to card (ui/HowToDemo.h), installed with its scene factory.
+
+#include "ui/HowToDemo.h"
+
+namespace tg {
+
+const HowToDemo& templateHowTo();
+
+} // namespace tg
