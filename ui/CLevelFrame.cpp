@@ -194,11 +194,11 @@ double CLevelFrame::secondsFrameWorkStaysIdle() const {
         const double elapsed = book_.elapsed();
         quiet = std::min(quiet, std::floor(elapsed) + 1 - elapsed);
     }
-    if (m_pJinDu) {
+    if (jinDu_) {
         // The bar's fill moves in whole frame pixels: the next one is due where the exact fill crosses the
         // half pixel that rounds it up.
-        const double pixels = m_pJinDu->getContentSize().width * m_pJinDu->getFramePixelsPerUnit().x;
-        const double fill = m_pJinDu->getPercent() / 100.0;
+        const double pixels = jinDu_->getContentSize().width * jinDu_->getFramePixelsPerUnit().x;
+        const double fill = jinDu_->getPercent() / 100.0;
         if (pixels < 1) return 0;
         const double next = (std::floor(fill * pixels + 0.5) + 0.5) / pixels;
         quiet = std::min(quiet, (std::min(next, 1.0) - fill) * kTimeBarSeconds);
