@@ -32,6 +32,9 @@
 // too. A key that this copy changed, and that another copy changed on the disk since this copy last read
 // or wrote it, is settled by the merge policy (by default this copy's value wins), so that for instance a
 // best score is never lowered by another copy's older value.
+//
+// The file format and its parser are in StoreFormat.h, the file on the disk (reading, the lock, the durable
+// replace, keeping a broken file aside) in StoreFile.h.
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +46,10 @@
 #include <vector>
 
 namespace eng {
+
+namespace store {
+struct DiskFile;
+}
 
 class UserDefault {
 public:
@@ -107,8 +114,14 @@ private:
     // The save itself: false with `failure` set when nothing was written. `keptAs` names where a broken
     // file on the disk was kept, `brokenWhy` what was wrong with it.
     bool writeLocked(std::string& failure, std::string& keptAs, std::string& brokenWhy) const;
+    // Writes a good file over a broken one that was just read (`shown` names it in the log).
+    void repairLocked(const std::string& shown, const store::DiskFile& disk) const;
+    // What a save writes: the disk's values with this copy's changes on top (the merge policy settling
+    // keys that both changed), or memory alone after clear().
+    std::map<std::string, Value> mergedLocked(const std::map<std::string, Value>& onDisk) const;
+    // Takes what a save wrote as memory's values and as what this copy last saw on the disk.
+    void recordSavedLocked(std::map<std::string, Value> merged) const;
     bool setLocked(const std::string& key, Value value);
-    std::string asideNameLocked(const std::string& file) const;
 
     mutable std::mutex mutex_;
     // Loaded on first use, so that a caller may pick the file before the default one is touched.

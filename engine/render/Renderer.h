@@ -160,15 +160,29 @@ public:
     struct Impl;
 
 private:
+    // What the context offers for mipmaps, and whether they pay on it (not on a CPU rasteriser).
+    void detectMipmapSupport();
     void bindTarget(unsigned fbo, int w, int h, int x = 0, int y = 0);
     // Once a new screen has drawn its first frame, frees the GPU copies of the cached pictures it did
     // not draw (the screens before it used them), so memory follows the screen shown.
     void releaseTexturesOfOtherScreens(Scene* shown);
     void bindDefaultTarget();
     void ensureTarget();
+    // A frame while skipping: gathers `scene` and draws it unless it equals the last frame drawn.
+    void drawUnlessUnchanged(Scene* scene, bool force);
     // Draws the gathered frame (only where it differs from the last one when `partial`) in place or
     // into the canvas, and shows the canvas; false when no canvas can be made.
     bool drawChangedFrame(bool partial, bool known);
+    // Remembers the current target and way of drawing; true when both are the last frame's, so that the
+    // place drawn into still holds the last picture.
+    bool noteScreen(bool inPlace);
+    // A new canvas of `w` x `h` pixels; false when it cannot be made.
+    bool remakeCanvas(int w, int h);
+    // Clears and redraws the gathered frame inside each rectangle; scissors are offset by the target's
+    // corner in its framebuffer.
+    void redrawDamage(const std::vector<DamageRect>& rects, int scissorX, int scissorY);
+    // Draws the canvas over the whole screen target.
+    void showCanvas(unsigned screenFbo, int w, int h, int x, int y);
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<RenderTexture> canvas_; // the picture of the last frame drawn, while skipping frames
     std::function<bool()> targetKeepsPixels_;
