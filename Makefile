@@ -84,9 +84,7 @@ format-check: test-deps
 
 # Our naming rule (.clang-tidy, docs/naming.md) on our own code; the build's compile commands tell
 # clang-tidy how each file is compiled. The web host is not in the native build and is left out.
-# TIDY_NOT_YET: folders still being renamed to the rule, out of the run (files and headers) until then.
-TIDY_NOT_YET := games/bubble games/zumu games/shooter games/match games/line games/candy
-TIDY_DIRS := engine app ui root host $(filter-out $(TIDY_NOT_YET),$(patsubst %/,%,$(wildcard games/*/)))
+TIDY_DIRS := engine app ui root host $(patsubst %/,%,$(wildcard games/*/))
 tidy_empty :=
 tidy_space := $(tidy_empty) $(tidy_empty)
 # The headers checked: those of the folders above and the games' shared ones (games/GameFactories.h).
