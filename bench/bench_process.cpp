@@ -174,7 +174,8 @@ struct Session {
         } else if (step % 2 == 1 && step / 2 < tg::kGameCount) {
             const int game = kPlays[step / 2].gameIndex;
             tg::g_ePlayType = game;
-            show(tg::gameSceneFactories()[game]());
+            // Three seconds in: the opening's candies have dropped in, so a board left alone is still.
+            show(tg::gameSceneFactories()[game](), 3);
         } else if (step % 2 == 0 && step / 2 <= tg::kGameCount) {
             runtime->keyReleased(eng::KeyCode::KEY_BACK); // the pause dialog
             settle(1.5f);
@@ -245,6 +246,9 @@ void runScreen(benchmark::State& state, int screen, double lookSeconds, int game
                 SDL_PushEvent(&quit);
             },
             static_cast<float>(kSeconds), "bench-stop");
+        // The walk's frames were queued to the rasteriser unfinished: let it finish them before the
+        // clock starts, or the first shown frame pays for the whole walk.
+        glFinish();
         const uint64_t framesBefore = d->getTotalFrames();
         const double cpu0 = processCpuSeconds();
         const Clock::time_point wall0 = Clock::now();
