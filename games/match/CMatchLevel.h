@@ -70,6 +70,8 @@ protected:
     double secondsGameTickStaysIdle() const override;
     bool applyMove(std::string_view move) override;
     void gameKey(int keyCode) override;
+    // The pause dialog covers the board: the hint stops, and comes again once play has gone on idle.
+    void gamePaused() override { stopHint(); }
     eng::Scene* createSameScene() override { return createScene(); }
 
 private:

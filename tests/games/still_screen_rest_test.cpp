@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "games/GameFactories.h"
 #include "games/jigsaw/CJigsawLevel.h"
+#include "games/match/CMatchLevel.h"
 #include "tests/games/SoakTable.h"
 #include "ui/CLevelFrame.h"
 
@@ -66,6 +67,28 @@ TEST_P(PausedRestTest, APausedGameRests) {
     const std::string resting = bodies(h->scene());
     h->advance(1);
     EXPECT_EQ(bodies(h->scene()), resting) << "the world moved while it rested";
+}
+
+// Match's hint pulses on a board left alone; behind the pause dialog it stops (the board is covered and
+// the clock stands still), so the paused game rests, and it comes back once play has gone on idle again.
+TEST_F(ShellTest, MatchsHintStopsBehindThePauseAndComesBackAfter) {
+    boot();
+    tg::g_ePlayType = tg::kGameMatch;
+    eng::Director::getInstance()->replaceScene(tg::gameSceneFactories()[tg::kGameMatch]());
+    h->step(1);
+    h->advance(9); // dealt, settled and idle past the hint's delay
+    auto* match = dynamic_cast<tg::CMatchLevel*>(tg::CLevelFrame::running());
+    ASSERT_NE(match, nullptr);
+    ASSERT_TRUE(match->hint().has_value()) << "no hint on a board left alone";
+    h->key(6);
+    auto* d = eng::Director::getInstance();
+    for (int half = 0; half < 10 && d->secondsUntilChange() <= 1.0 / 60; ++half) h->advance(0.5f);
+    EXPECT_TRUE(match->isPaused());
+    EXPECT_FALSE(match->hint().has_value());
+    EXPECT_GT(d->secondsUntilChange(), 1.0 / 60) << "the paused board still changes";
+    h->key(6); // resume
+    h->advance(9);
+    EXPECT_TRUE(match->hint().has_value()) << "the hint did not come back";
 }
 
 // A board nobody plays walks only on the frames that may change it: the ambient ticks of the time bar's
