@@ -47,21 +47,31 @@ void deleteGpuProgram(void* p) {
     delete g;
 }
 
+// Whether GL reports `status` true for a shader or program; if not, logs GL's reason ("<what> "key"
+// does not <step>: ...") and deletes the object. The shader and program calls come in pairs of one form.
+bool succeeded(GLuint id, GLenum status, void(GL_APIENTRY* getStatus)(GLuint, GLenum, GLint*),
+               void(GL_APIENTRY* getLog)(GLuint, GLsizei, GLsizei*, GLchar*),
+               void(GL_APIENTRY* destroy)(GLuint), const char* what, const char* step,
+               const std::string& key) {
+    GLint ok = 0;
+    getStatus(id, status, &ok);
+    if (ok) return true;
+    char log[1024] = {0};
+    getLog(id, sizeof log - 1, nullptr, log);
+    ENG_LOGE("render", "%s \"%s\" does not %s: %s", what, key.c_str(), step, log);
+    destroy(id);
+    return false;
+}
+
 GLuint compileShader(GLenum type, const std::string& source, const std::string& key) {
     GLuint s = glCreateShader(type);
     const char* src = source.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {0};
-        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-        ENG_LOGE("render", "shader of \"%s\" does not compile: %s", key.c_str(), log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    return succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, "shader of",
+                     "compile", key)
+               ? s
+               : 0;
 }
 
 // Links the two shaders (and deletes them); 0 when it does not link.
@@ -78,16 +88,10 @@ GLuint linkProgram(const GLProgram& p, GLuint vs, GLuint fs) {
     glLinkProgram(prog);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {0};
-        glGetProgramInfoLog(prog, sizeof log - 1, nullptr, log);
-        ENG_LOGE("render", "program \"%s\" does not link: %s", p.getKey().c_str(), log);
-        glDeleteProgram(prog);
-        return 0;
-    }
-    return prog;
+    return succeeded(prog, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, "program",
+                     "link", p.getKey())
+               ? prog
+               : 0;
 }
 
 } // namespace
